@@ -1,0 +1,33 @@
+// The parent-directory derivation of the main window, kept free of any
+// Windows header so that urlkit shares it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The URL of the directory that encloses AURL: protocol, "://", host and
+// the path up to its last "/" (one trailing "/" of AURL's path dropped
+// first). With AWithTrailingSlash false that "/" is left off. Port, user
+// information, parameters and bookmark never reach the result.
+//
+// Empty when AURL is not at least two UTF-16 code units longer than
+// protocol + "://" + host; that is what ends a listing. Never throws for
+// any text, and AURL is used exactly as passed (not trimmed).
+//
+//   GetParentURL(u"http://host/a/b.htm", true)   == u"http://host/a/"
+//   GetParentURL(u"http://host/a/", false)      == u"http://host"
+//   GetParentURL(u"http://host/", true)         == u""
+std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash);
+
+// The listing of one press: trims code units up to U+0020 at both ends of
+// AText, then feeds it through GetParentURL(.., true) again and again,
+// calling AOnLine with each non-empty result, nearest directory first.
+// The trimmed text itself is not listed. Always ends: every result after
+// the first is shorter than the one before.
+void ListParentURLs(std::u16string_view AText,
+                    const std::function<void(std::u16string_view)>& AOnLine);
+
+// The same listing, collected.
+std::vector<std::u16string> ListParentURLs(std::u16string_view AText);

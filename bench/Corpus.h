@@ -1,0 +1,25 @@
+// The URLs the benchmarks run over: the file named by URLLIST_BENCH_CORPUS
+// (one UTF-8 URL per line), or else a reproducible generated corpus of
+// realistic web URLs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Corpus {
+  std::string name;
+  std::vector<std::string> utf8;     // as read
+  std::vector<std::u16string> utf16; // the same, widened
+  std::size_t bytes = 0;             // UTF-8 bytes over all URLs
+};
+
+// Loaded once per process.
+const Corpus& Urls();
+
+// Non-ASCII path-like texts: URLLIST_BENCH_NONASCII, or a generated set of
+// Japanese and accented Latin words.
+const Corpus& NonAscii();
+
+} // namespace bench

@@ -1,0 +1,18 @@
+// The subcommands of urlkit. Each Add* registers one subcommand on the app;
+// its callback stores the exit status in AStatus.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Io.h"
+
+namespace urlkit {
+
+struct Context {
+  Output& Out;
+  int Status = 0;
+};
+
+void AddParents(CLI::App& AApp, Context& AContext);
+
+} // namespace urlkit

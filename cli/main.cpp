@@ -1,0 +1,83 @@
+// urlkit: the URI record's work for scripts.
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "rtl/Utf.h"
+
+#ifndef URLLIST_VERSION
+#define URLLIST_VERSION "0"
+#endif
+
+namespace {
+
+constexpr const char* kFooter =
+    "Inputs come from the operands; \"-\" reads stdin, one input per line (LF or CRLF; a last\n"
+    "line without LF counts). With no operands, stdin is read unless it is a terminal.\n"
+    "Input and output are UTF-8.\n"
+    "\n"
+    "Exit status: 0 success; 1 some input failed (reported on stderr, the others are still\n"
+    "processed); 2 usage error.";
+
+int Run(std::vector<std::string> AArgs) {
+  urlkit::InitStreams();
+  urlkit::Output out(stdout);
+  urlkit::Context context{out};
+
+  CLI::App app{"urlkit: URL parent listing, parsing, composing and percent-encoding.", "urlkit"};
+  app.set_version_flag("--version", std::string("urlkit ") + URLLIST_VERSION);
+  app.footer(kFooter);
+  app.require_subcommand(1);
+  urlkit::AddParents(app, context);
+
+  try {
+    try {
+      std::reverse(AArgs.begin(), AArgs.end()); // CLI11 takes them last first
+      app.parse(AArgs);
+    } catch (const CLI::CallForHelp&) {
+      out.Line(std::string_view(app.help()));
+      return 0;
+    } catch (const CLI::CallForAllHelp&) {
+      out.Line(std::string_view(app.help("", CLI::AppFormatMode::All)));
+      return 0;
+    } catch (const CLI::CallForVersion& e) {
+      out.Line(std::string_view(e.what()));
+      return 0;
+    } catch (const CLI::ParseError& e) {
+      urlkit::ReportError(e.what());
+      std::fputs("Run 'urlkit --help' for usage.\n", stderr);
+      return 2;
+    }
+    if (context.Status == 2) {
+      // No operands, and stdin is a terminal: nothing to read.
+      urlkit::ReportError("no input: give operands, or pipe lines into stdin");
+      const CLI::App* used = app.get_subcommands().empty() ? &app : app.get_subcommands().front();
+      std::fputs(used->help().c_str(), stderr);
+    }
+    out.Flush();
+  } catch (const urlkit::OutputClosed&) {
+    return context.Status == 2 ? 2 : 0; // the reader went away: nothing left to say
+  } catch (const std::exception& e) {
+    urlkit::ReportError(e.what());
+    return 1;
+  }
+  return context.Status;
+}
+
+} // namespace
+
+#ifdef _WIN32
+// Arguments arrive as UTF-16 and are handed on as UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i)
+    args.push_back(rtl::Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i]))));
+  return Run(std::move(args));
+}
+#else
+int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages a job needs, only when some are missing.
+#
+#   scripts/deps.sh run|test|bench|fuzz ...
+#
+# Runs apt-get as root, or through sudo.
+set -euo pipefail
+
+common=(cmake make g++ python3 libcli11-dev nlohmann-json3-dev)
+cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+       wine wine64 fonts-wine fonts-liberation)
+display=(xvfb xauth imagemagick)
+pkgs=()
+for job in "$@"; do
+  case $job in
+    run)   pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}") ;;
+    test)  pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest libgtest-dev
+                  libgmock-dev libbenchmark-dev clang libclang-rt-14-dev) ;;
+    bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind liburiparser-dev
+                  libboost-url1.81-dev libcurl4-openssl-dev) ;;
+    fuzz)  pkgs+=("${common[@]}" clang libclang-rt-14-dev) ;;
+    *) echo "deps.sh: unknown job '$job'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}" >&2
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Creates (once) and warms the private Wine prefix that the cross tests and
+# the screenshot script share. A fresh prefix costs ~15 s, so it is reused
+# and re-created only when missing or older than this script.
+#
+#   scripts/wine-prefix.sh [PREFIX]     default: build/wineprefix
+#
+# Headless by default (null graphics driver); scripts that take screenshots
+# switch the driver themselves. Prints the prefix path on stdout.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+prefix=${1:-${WINEPREFIX_URLLIST:-$here/build/wineprefix}}
+mkdir -p "$(dirname "$prefix")"
+prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+stamp=$prefix/.urllist-ready
+
+if [ ! -f "$stamp" ] || [ "$stamp" -ot "$0" ]; then
+  rm -rf "$prefix"
+  wineboot --init >/dev/null 2>&1 || true
+  wineserver -w
+  reg() { wine reg add "$@" /f >/dev/null 2>&1; }
+  # Windows without a display: the null driver still runs message loops,
+  # focus, modal boxes and SendInput.
+  reg 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null
+  # Under Xvfb without a window manager, Wine draws the frame itself and
+  # window destruction does not stall.
+  reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
+  # Real Tahoma metrics, and a monospaced stand-in for Courier New.
+  reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono'
+  # Never start the debugger on a crash: it would hang the test run.
+  reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0
+  wineserver -w
+  fonts=$prefix/drive_c/windows/Fonts
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+  for f in LiberationMono-Regular LiberationMono-Bold LiberationSans-Regular; do
+    src=$(find /usr/share/fonts -name "$f.ttf" 2>/dev/null | head -n 1)
+    [ -n "$src" ] && cp "$src" "$fonts/"
+  done
+  touch "$stamp"
+fi
+echo "$prefix"

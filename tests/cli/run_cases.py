@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Runs urlkit over a table of cases and compares what it prints.
+
+Each case in the JSON table has: "name", "args" (list), and optionally
+"stdin" (text, or "stdin_hex" for raw bytes, or "stdin": null for a
+terminal-less /dev/null), "stdout", "stderr" (exact text) or
+"stderr_contains", and "status". Under an emulator (Wine) stderr is not
+compared, because Wine writes lines of its own there.
+"""
+import argparse
+import json
+import subprocess
+import sys
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--urlkit", required=True)
+    ap.add_argument("--emulator")
+    ap.add_argument("table")
+    opts = ap.parse_args()
+    with open(opts.table, encoding="utf-8") as f:
+        cases = json.load(f)
+
+    prefix = [opts.emulator] if opts.emulator else []
+    failures = 0
+    for case in cases:
+        if "stdin_hex" in case:
+            data = bytes.fromhex(case["stdin_hex"])
+        elif case.get("stdin") is not None:
+            data = case["stdin"].encode("utf-8")
+        else:
+            data = None
+        run = subprocess.run(
+            prefix + [opts.urlkit] + case["args"],
+            input=data,
+            stdin=subprocess.DEVNULL if data is None else None,
+            capture_output=True,
+            timeout=120,
+        )
+        problems = []
+        want_status = case.get("status", 0)
+        if run.returncode != want_status:
+            problems.append(f"status {run.returncode}, expected {want_status}")
+        if "stdout" in case and run.stdout != case["stdout"].encode("utf-8"):
+            problems.append(f"stdout {run.stdout!r}\n  expected {case['stdout'].encode('utf-8')!r}")
+        if "stdout_contains" in case and case["stdout_contains"].encode() not in run.stdout:
+            problems.append(f"stdout {run.stdout!r} lacks {case['stdout_contains']!r}")
+        if not opts.emulator:
+            if "stderr" in case and run.stderr != case["stderr"].encode("utf-8"):
+                problems.append(f"stderr {run.stderr!r}\n  expected {case['stderr'].encode('utf-8')!r}")
+            if "stderr_contains" in case and case["stderr_contains"].encode() not in run.stderr:
+                problems.append(f"stderr {run.stderr!r} lacks {case['stderr_contains']!r}")
+        if problems:
+            failures += 1
+            print(f"FAIL {case['name']}: " + "\n  ".join(problems))
+        else:
+            print(f"ok   {case['name']}")
+    print(f"{len(cases) - failures}/{len(cases)} cases passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,70 @@
+#include "rtl/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rtl/Exception.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Utf, RoundTripsEveryKindOfCharacter) {
+  const std::u16string text = u"a\u00e9\u20ac\U0001F600\u0000z"s;
+  const std::string bytes = rtl::Utf16ToUtf8(text);
+  EXPECT_EQ(bytes, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\0z"s);
+  EXPECT_EQ(rtl::Utf8ToUtf16(bytes), text);
+}
+
+TEST(Utf, LoneSurrogatesEncodeAsReplacement) {
+  EXPECT_EQ(rtl::Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(rtl::Utf16ToUtf8(u"x\xDC00"), "x\xEF\xBF\xBD");
+  EXPECT_EQ(rtl::Utf16ToUtf8(u"\xDC00\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Utf, StrictDecodingRejectsIllFormedSequences) {
+  struct Case {
+    std::string bytes;
+    std::size_t firstBad;
+  };
+  const Case cases[] = {
+      {"\x80", 0},                 // stray continuation
+      {"a\xC3", 1},                // truncated
+      {"\xC0\xAF", 0},             // overlong "/"
+      {"\xE0\x80\xAF", 0},         // overlong, three bytes
+      {"\xF0\x80\x80\xAF", 0},     // overlong, four bytes
+      {"\xED\xA0\x80", 0},         // encoded surrogate
+      {"\xF4\x90\x80\x80", 0},     // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0},     // invalid lead byte
+      {"ok\xE2\x82", 2},           // truncated at the end
+      {"\xE2\x28\xA1", 0},         // bad continuation
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(rtl::Utf8ToUtf16(c.bytes).has_value()) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(rtl::FindInvalidUtf8(c.bytes), c.firstBad) << testing::PrintToString(c.bytes);
+  }
+  EXPECT_EQ(rtl::FindInvalidUtf8("\xEF\xBB\xBFok"), std::string::npos);
+  EXPECT_EQ(rtl::Utf8ToUtf16("\xF4\x8F\xBF\xBF"), u"\U0010FFFF");
+}
+
+TEST(Utf, FailedAppendLeavesTheTargetAsItWas) {
+  std::u16string out = u"keep";
+  EXPECT_FALSE(rtl::AppendUtf16(out, "abc\xFF"));
+  EXPECT_EQ(out, u"keep");
+}
+
+TEST(Trim, DropsCodeUnitsUpToSpaceAtBothEndsOnly) {
+  EXPECT_EQ(rtl::Trim(u" \t\r\n\x01http://h/a b\x1F "), u"http://h/a b");
+  EXPECT_EQ(rtl::Trim(u"\u00a0x\u3000"), u"\u00a0x\u3000");
+  EXPECT_EQ(rtl::Trim(u" \t\0 "s), u"");
+  EXPECT_EQ(rtl::Trim(u""), u"");
+}
+
+TEST(Exception, CarriesUtf16MessageAndUtf8What) {
+  const rtl::Exception e(u"\u30db\u30b9\u30c8");
+  EXPECT_EQ(e.Message(), u"\u30db\u30b9\u30c8");
+  EXPECT_STREQ(e.what(), "\xE3\x83\x9B\xE3\x82\xB9\xE3\x83\x88");
+}
+
+} // namespace

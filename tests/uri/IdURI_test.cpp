@@ -1,0 +1,207 @@
+#include "uri/IdURI.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "rtl/Utf.h"
+#include "uri/IdText.h"
+
+namespace {
+
+using IdURI::TIdURI;
+using namespace std::string_literals;
+
+// All fields in a fixed order, so that one row shows the whole split.
+std::string Fields(const TIdURI& u) {
+  std::u16string s;
+  for (const std::u16string* f : {&u.Protocol(), &u.Username(), &u.Password(), &u.Host(), &u.Port(),
+                                  &u.Path(), &u.Document(), &u.Params(), &u.Bookmark()})
+    s.append(*f).push_back(u'|');
+  s.append(u.IPVersion() == IdURI::Id_IPv6 ? u"IPv6" : u"IPv4");
+  return rtl::Utf16ToUtf8(s);
+}
+
+// Exposes the normalized text that no accessor shows.
+struct Probe : TIdURI {
+  using TIdURI::TIdURI;
+  const std::u16string& Stored() const { return FURI; }
+};
+
+struct ParseCase {
+  std::u16string input;
+  const char* fields; // protocol|user|password|host|port|path|document|params|bookmark|ip
+};
+
+class Parse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parse, SplitsIntoFields) {
+  const ParseCase& c = GetParam();
+  EXPECT_EQ(Fields(TIdURI(c.input)), c.fields) << rtl::Utf16ToUtf8(c.input);
+  TIdURI reused(u"gopher://old:1@x:9/y/z?q#b");
+  reused.SetURI(c.input); // every field is replaced
+  EXPECT_EQ(Fields(reused), c.fields) << rtl::Utf16ToUtf8(c.input);
+}
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << rtl::Utf16ToUtf8(c.input); }
+
+INSTANTIATE_TEST_SUITE_P(Table, Parse, testing::Values(
+  ParseCase{u"http://host/dir1/dir2/page.htm", "http|||host||/dir1/dir2/|page.htm|||IPv4"},
+  ParseCase{u"http://host/dir1/dir2/", "http|||host||/dir1/dir2/||||IPv4"},
+  ParseCase{u"http://host", "http|||host||/||||IPv4"},
+  ParseCase{u"http://host/", "http|||host||/||||IPv4"},
+  // "?" and "#": the query starts at the first "?", even after a "#"; "#"
+  // counts only in the document text.
+  ParseCase{u"http://host/a/b?q=/x/y", "http|||host||/a/|b|q=/x/y||IPv4"},
+  ParseCase{u"http://host/a/b.htm#sec", "http|||host||/a/|b.htm||sec|IPv4"},
+  ParseCase{u"http://host/a#b/c.htm", "http|||host||/a#b/|c.htm|||IPv4"},
+  ParseCase{u"http://host/a/b?x=1#y", "http|||host||/a/|b|x=1#y||IPv4"},
+  ParseCase{u"http://host/a/b.htm#s?x", "http|||host||/a/|b.htm|x|s|IPv4"},
+  ParseCase{u"http://host#frag", "http|||host#frag||/||||IPv4"},
+  ParseCase{u"http://host?x", "http|||host||/||x||IPv4"},
+  // User information.
+  ParseCase{u"http://U:P@host/a/b.htm", "http|U|P|host||/a/|b.htm|||IPv4"},
+  ParseCase{u"http://:P@host/a/b.htm", "http|||host||/a/|b.htm|||IPv4"},
+  ParseCase{u"http://user@host/a/", "http|user||host||/a/||||IPv4"},
+  ParseCase{u"http://a@b@host/x", "http|a||b@host||/|x|||IPv4"},
+  ParseCase{u"http://host/p@q:r/x", "http|||host||/p@q:r/|x|||IPv4"},
+  // Ports, as written.
+  ParseCase{u"http://host:8080/a/b.htm", "http|||host|8080|/a/|b.htm|||IPv4"},
+  ParseCase{u"http://host:1:2/", "http|||host|1:2|/||||IPv4"},
+  ParseCase{u"http://host:/x", "http|||host||/|x|||IPv4"},
+  // Brackets.
+  ParseCase{u"http://[::1]/a/b.htm", "http|||::1||/a/|b.htm|||IPv6"},
+  ParseCase{u"http://[::1]:8080/a/b.htm", "http|||::1|8080|/a/|b.htm|||IPv6"},
+  ParseCase{u"http://[fe80::1]x:81/", "http|||fe80::1|81|/||||IPv6"},
+  ParseCase{u"http://ab[c]:80/", "http|||c|80|/||||IPv6"},
+  ParseCase{u"http://h]x[y:80/", "http|||h]x[y|80|/||||IPv4"},
+  ParseCase{u"http://[::1", "http|||[|:1|/||||IPv4"},
+  ParseCase{u"http://u:p@[::1]:8/", "http|u|p|::1|8|/||||IPv6"},
+  // Backslashes become "/" up to the query or fragment.
+  ParseCase{u"http://host\\a\\b.htm", "http|||host||/a/|b.htm|||IPv4"},
+  ParseCase{u"http://ho\\st/a", "http|||ho||/st/|a|||IPv4"},
+  ParseCase{u"http://host/a#b\\c?d\\e", "http|||host||/|a|d\\e|b\\c|IPv4"},
+  ParseCase{u"http:\\\\host\\a\\b.htm", "|||||http:\\\\host/a/|b.htm|||IPv4"},
+  ParseCase{u"http:/\\host\\a\\b.htm", "|||||http:/\\host/a/|b.htm|||IPv4"},
+  ParseCase{u"http:\\/host\\a\\b.htm", "|||||http:\\/host/a/|b.htm|||IPv4"},
+  ParseCase{u"a\\b:c\\d", "|||||a\\b:c/|d|||IPv4"},
+  ParseCase{u"file:///c:/dir/f.txt", "file|||||/c:/dir/|f.txt|||IPv4"},
+  ParseCase{u"://h/a", "|||h||/|a|||IPv4"},
+  // The relative form: no "://".
+  ParseCase{u"dir1/dir2/page.htm", "|||||dir1/dir2/|page.htm|||IPv4"},
+  ParseCase{u"page.htm#top", "||||||page.htm||top|IPv4"},
+  ParseCase{u"urn:a:b", "||||||urn:a:b|||IPv4"},
+  ParseCase{u"a/b?c/d#e", "|||||a/|b|c/d#e||IPv4"},
+  ParseCase{u"a/b?u=http://h/c", "a/b?u=http|||h||/|c|||IPv4"},
+  // Blanks are data.
+  ParseCase{u" http://host ", " http|||host ||/||||IPv4"},
+  ParseCase{u"", "|||||||||IPv4"}
+));
+
+TEST(Parse, KeepsTheNormalizedTextAndLeavesTheInputAlone) {
+  const std::u16string input = u"http://host\\a\\b.htm";
+  const Probe p(input);
+  EXPECT_EQ(p.Stored(), u"http://host/a/b.htm");
+  EXPECT_EQ(input, u"http://host\\a\\b.htm");
+  EXPECT_EQ(Probe(u"http://host/a#b\\c?d\\e").Stored(), u"http://host/a#b\\c?d\\e");
+}
+
+TEST(Parse, EmptyTextAssignedOrConstructedGivesTheNewRecord) {
+  TIdURI assigned(u"http://u:p@[::1]:80/a/b?c#d");
+  assigned.SetURI(u"");
+  EXPECT_EQ(Fields(assigned), Fields(TIdURI(u"")));
+  EXPECT_EQ(Fields(assigned), Fields(TIdURI()));
+}
+
+TEST(Accessors, WriteOnlyTheirOwnField) {
+  TIdURI u(u"http://h/a/b");
+  u.SetHost(u"other");
+  u.SetPort(u"x");
+  u.SetIPVersion(IdURI::Id_IPv6);
+  EXPECT_EQ(Fields(u), "http|||other|x|/a/|b|||IPv6");
+}
+
+TEST(NormalizePath, StartsAfterTheFirstColonAndItsTwoSeparators) {
+  struct Case {
+    std::u16string in, out;
+  } const cases[] = {
+      {u"a\\b\\c", u"a/b/c"},                 // no ":": from the first character
+      {u"a\\b:c\\d", u"a\\b:c/d"},            // before the ":" stays
+      {u"x:\\\\h\\p", u"x:\\\\h/p"},          // the two after ":" stay
+      {u"x:/\\h\\p", u"x:/\\h/p"},
+      {u"x:\\a", u"x:/a"},                    // only one separator: changed
+      {u"x:", u"x:"},                         // nothing after the ":"
+      {u"x:\\", u"x:/"},
+      {u"\\?\\#", u"/?\\#"},                  // "?" ends the scan
+      {u"h:\\a#\\b?\\c", u"h:/a#\\b?\\c"},    // so does "#"
+      {u"", u""},
+  };
+  for (const Case& c : cases) {
+    std::u16string s = c.in;
+    TIdURI::NormalizePath(s);
+    EXPECT_EQ(s, c.out) << rtl::Utf16ToUtf8(c.in);
+  }
+}
+
+TEST(CharIsInSet, RejectsPositionsBelowOneAndIsFalsePastTheEnd) {
+  using IdURI::detail::CharIsInSet;
+  EXPECT_TRUE(CharIsInSet(u"a/", 2, u"/\\"));
+  EXPECT_FALSE(CharIsInSet(u"a/", 1, u"/\\"));
+  EXPECT_FALSE(CharIsInSet(u"a/", 3, u"/\\"));
+  EXPECT_FALSE(CharIsInSet(u"", 1, u"/"));
+  for (std::ptrdiff_t bad : {0, -1}) {
+    try {
+      CharIsInSet(u"a/", bad, u"/");
+      ADD_FAILURE() << "no exception at " << bad;
+    } catch (const IdURI::EIdException& e) {
+      EXPECT_EQ(e.Message(), u"Invalid ACharPos");
+    }
+  }
+}
+
+TEST(TextHelpers, PositionsAreOneBasedAndZeroMeansAbsent) {
+  using namespace IdURI::detail;
+  EXPECT_EQ(Pos(u"://", u"http://h"), 5u);
+  EXPECT_EQ(Pos(u"://", u"http:/h"), 0u);
+  EXPECT_EQ(Pos(u"", u"abc"), 0u);
+  EXPECT_EQ(Pos(u"a", u""), 0u);
+  EXPECT_EQ(RPosSlash(u"/a/b"), 3u);
+  EXPECT_EQ(RPosSlash(u"ab"), 0u);
+  Text t = u"a:b:c";
+  EXPECT_EQ(Fetch(t, u':'), u"a");
+  EXPECT_EQ(t, u"b:c");
+  t = u"abc";
+  EXPECT_EQ(Fetch(t, u':'), u"abc");
+  EXPECT_EQ(t, u"");
+}
+
+// Texts made mostly of the delimiters the parse looks for.
+std::u16string RandomUrlish(std::mt19937& rng) {
+  static const std::u16string alphabet = u":/\\?#@[]:/\\?#@[]ab.1%\u00e9\xD800\xDC00 ";
+  std::uniform_int_distribution<int> len(0, 40);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::u16string s;
+  if (rng() % 3 == 0) s = u"http://";
+  for (int n = len(rng); n > 0; --n) s.push_back(alphabet[pick(rng)]);
+  return s;
+}
+
+TEST(ParseProperty, NeverThrowsKeepsLengthAndLosesNoCodeUnit) {
+  std::mt19937 rng(20261221);
+  for (int i = 0; i < 5000; ++i) {
+    const std::u16string s = RandomUrlish(rng);
+    std::u16string n = s;
+    TIdURI::NormalizePath(n);
+    ASSERT_EQ(n.size(), s.size());
+    const Probe p(s);
+    ASSERT_EQ(p.Stored(), n);
+    // Every code unit lands in a field or is one of the delimiters consumed.
+    const std::size_t fields = p.Protocol().size() + p.Username().size() + p.Password().size() +
+                               p.Host().size() + p.Port().size() + p.Path().size() +
+                               p.Document().size() + p.Params().size() + p.Bookmark().size();
+    ASSERT_LE(fields, s.size() + 1) << rtl::Utf16ToUtf8(s);
+  }
+}
+
+} // namespace
