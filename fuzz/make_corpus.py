@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets from the readable seed lists.
+
+The targets read their input as UTF-16LE (each pair of bytes is one code
+unit), so the seed files are UTF-16LE too; seeds/*.txt keep them reviewable.
+Each seed becomes corpus/<target>/<sha1 of its bytes>, the naming libFuzzer
+itself uses, so re-running this is idempotent.
+
+  fuzz/make_corpus.py           rewrite fuzz/corpus/ from fuzz/seeds/
+  fuzz/make_corpus.py --check   exit 1 when fuzz/corpus/ is out of date
+"""
+import hashlib
+import pathlib
+import re
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+# Target -> seed lists it starts from.
+TARGETS = {
+    "parse": ["urls.txt"],
+    "listing": ["urls.txt"],
+}
+
+UNIT = re.compile(r"\\u\{([0-9A-Fa-f]{1,4})\}")
+
+
+def units(line):
+    """The UTF-16LE bytes of one seed line, \\u{XXXX} taken as one code unit."""
+    out = bytearray()
+    pos = 0
+    for m in UNIT.finditer(line):
+        out += line[pos:m.start()].encode("utf-16-le")
+        out += int(m.group(1), 16).to_bytes(2, "little")
+        pos = m.end()
+    out += line[pos:].encode("utf-16-le")
+    return bytes(out)
+
+
+def seeds(name):
+    text = (HERE / "seeds" / name).read_text(encoding="utf-8")
+    for line in text.split("\n"):
+        if line.startswith("#"):
+            continue
+        yield units(line)
+
+
+def wanted():
+    corpora = {}
+    for target, lists in TARGETS.items():
+        files = {}
+        for name in lists:
+            for data in seeds(name):
+                files[hashlib.sha1(data).hexdigest()] = data
+        corpora[target] = files
+    return corpora
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for target, files in wanted().items():
+        folder = HERE / "corpus" / target
+        present = {p.name: p.read_bytes() for p in folder.glob("*")} if folder.is_dir() else {}
+        if present == files:
+            continue
+        stale.append(target)
+        if check:
+            continue
+        folder.mkdir(parents=True, exist_ok=True)
+        for name in present.keys() - files.keys():
+            (folder / name).unlink()
+        for name, data in files.items():
+            (folder / name).write_bytes(data)
+    if check and stale:
+        print("fuzz corpus out of date for: " + ", ".join(stale) + "; run fuzz/make_corpus.py")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

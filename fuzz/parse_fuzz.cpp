@@ -1,0 +1,70 @@
+// The parse never throws, and NormalizePath changes only backslashes into
+// "/" and keeps the length. A record parsed on top of another equals one
+// parsed fresh, so no field survives a new parse.
+#include <exception>
+
+#include "fuzz/FuzzText.h"
+#include "uri/IdURI.h"
+
+namespace {
+
+using IdURI::TIdURI;
+
+// Sees the normalized copy that no accessor shows.
+struct Probe : TIdURI {
+  using TIdURI::TIdURI;
+  const std::u16string& Stored() const { return FURI; }
+};
+
+bool SameFields(const TIdURI& a, const TIdURI& b) {
+  return a.Protocol() == b.Protocol() && a.Username() == b.Username() &&
+         a.Password() == b.Password() && a.Host() == b.Host() && a.Port() == b.Port() &&
+         a.Path() == b.Path() && a.Document() == b.Document() && a.Params() == b.Params() &&
+         a.Bookmark() == b.Bookmark() && a.IPVersion() == b.IPVersion();
+}
+
+void Run(const std::u16string& text) {
+  std::u16string normalized = text;
+  TIdURI::NormalizePath(normalized);
+  fuzz::Check(normalized.size() == text.size(), "NormalizePath changed the length", text);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    fuzz::Check(normalized[i] == text[i] || (text[i] == u'\\' && normalized[i] == u'/'),
+                "NormalizePath changed something other than a backslash", text);
+  std::u16string again = normalized;
+  TIdURI::NormalizePath(again);
+  fuzz::Check(again == normalized, "NormalizePath is not idempotent", text);
+
+  const Probe fresh(text);
+  fuzz::Check(fresh.Stored() == normalized, "FURI is not the normalized text", text);
+
+  Probe reused(u"gopher://old:pw@[x]:9/y/z.htm?q#b");
+  reused.SetURI(text);
+  fuzz::Check(SameFields(fresh, reused), "a reparse kept a field of the old text", text);
+
+  const bool absolute = normalized.find(u"://") != std::u16string::npos;
+  if (absolute) {
+    fuzz::Check(!fresh.Path().empty() && fresh.Path().front() == u'/', "absolute path without leading /", text);
+  } else {
+    fuzz::Check(fresh.Protocol().empty() && fresh.Host().empty() && fresh.Port().empty() &&
+                    fresh.Username().empty() && fresh.Password().empty(),
+                "relative text filled an authority field", text);
+  }
+  fuzz::Check(fresh.Path().empty() || fresh.Path().back() == u'/', "path does not end with /", text);
+  fuzz::Check(fresh.Document().find(u'/') == std::u16string::npos, "document holds a /", text);
+  fuzz::Check(fresh.Document().find(u'#') == std::u16string::npos, "document holds a #", text);
+  fuzz::Check(!fresh.Username().empty() || fresh.Password().empty(), "password without user name", text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+  const std::u16string text = fuzz::TextFromBytes(AData, ASize);
+  try {
+    Run(text);
+  } catch (const std::exception& e) {
+    fuzz::Fail("the parse threw", text, e.what());
+  } catch (...) {
+    fuzz::Fail("the parse threw a non-standard exception", text);
+  }
+  return 0;
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset (clang, libFuzzer + ASan + UBSan) and runs each fuzz
+# target for SECONDS (default 60), one after another, on a copy of its seed
+# corpus in the build tree. What a run adds to that copy is kept for the next
+# run; the seeds in fuzz/corpus stay as committed. Exits non-zero when any
+# target finds a fault; the input is saved as build/fuzz/artifacts/<target>-*.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      TARGET: parse, listing, ...
+#
+# Replay one saved input:  build/fuzz/fuzz/fuzz_<target> <file>
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/deps.sh" fuzz
+
+seconds=${1:-60}
+shift || true
+case $seconds in ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a number" >&2; exit 2 ;; esac
+
+build=$root/build/fuzz
+cmake --preset fuzz -DURLLIST_WERROR=ON >/dev/null
+cmake --build --preset fuzz -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for bin in "$build"/fuzz/fuzz_*; do targets+=("${bin##*/fuzz_}"); done
+fi
+
+mkdir -p "$build/artifacts" "$build/logs"
+status=0
+for t in "${targets[@]}"; do
+  bin=$build/fuzz/fuzz_$t
+  [ -x "$bin" ] || { echo "fuzz.sh: no target '$t'" >&2; exit 2; }
+  work=$build/corpus/$t
+  mkdir -p "$work"
+  cp -p "$root/fuzz/corpus/$t"/* "$work/"
+  log=$build/logs/$t.log
+  echo "== fuzz $t: ${seconds}s"
+  # -timeout: one input running 10 s is a hang. -rss_limit_mb: a leak or a
+  # blow-up shows as a failure, not as a stalled machine.
+  if "$bin" "$work" -dict="$root/fuzz/url.dict" -max_total_time="$seconds" \
+       -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$build/artifacts/$t-" >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    echo "   clean: $runs runs, $rate exec/s, corpus $(ls "$work" | wc -l) inputs"
+  else
+    status=1
+    echo "   FAILED; log $log"
+    grep -E 'invariant broken|input:|ERROR: |SUMMARY: |Test unit written' "$log" | head -20 || true
+  fi
+done
+exit $status
