@@ -80,20 +80,36 @@ bool LineReader::Fill() {
 bool LineReader::Next(std::string& ALine) {
   std::size_t scanned = FBegin;
   for (;;) {
-    const void* lf = std::memchr(FBuffer.data() + scanned, '\n', FEnd - scanned);
-    if (lf != nullptr) {
-      const std::size_t end = static_cast<const char*>(lf) - FBuffer.data();
-      std::size_t stop = end;
-      if (stop > FBegin && FBuffer[stop - 1] == '\r') --stop;
-      ALine.assign(FBuffer.data() + FBegin, stop - FBegin);
-      FBegin = end + 1;
+    const char* from = FBuffer.data() + scanned;
+    const std::size_t left = FEnd - scanned;
+    const void* lf = std::memchr(from, '\n', left);
+    const std::size_t upto = lf != nullptr ? static_cast<const char*>(lf) - from : left;
+    const void* cr = std::memchr(from, '\r', upto);
+    const void* stop = cr != nullptr ? cr : lf;
+    if (stop != nullptr) {
+      std::size_t end = static_cast<const char*>(stop) - FBuffer.data();
+      if (cr != nullptr && end + 1 == FEnd) {
+        // A CR at the end of what has been read: an LF may follow in the
+        // next block, and CRLF is one line end, not two.
+        const std::size_t offset = end - FBegin;
+        const bool more = Fill();
+        end = FBegin + offset; // Fill moves the unfinished line to the front
+        if (more) {
+          scanned = end;
+          continue;
+        }
+      }
+      ALine.assign(FBuffer.data() + FBegin, end - FBegin);
+      std::size_t next = end + 1;
+      if (FBuffer[end] == '\r' && next < FEnd && FBuffer[next] == '\n') ++next;
+      FBegin = next;
       ++FLine;
       return true;
     }
     const std::size_t pending = FEnd - FBegin;
     if (!Fill()) {
       if (FBegin == FEnd) return false;
-      ALine.assign(FBuffer.data() + FBegin, FEnd - FBegin); // no final LF
+      ALine.assign(FBuffer.data() + FBegin, FEnd - FBegin); // no final line end
       FBegin = FEnd;
       ++FLine;
       return true;

@@ -33,9 +33,10 @@ private:
 
 struct OutputClosed {};
 
-// Lines of a stream: a line ends at LF, and one CR before that LF is
-// dropped. A last line without LF counts; an empty stream has no lines. A
-// CR elsewhere, NUL bytes and invalid UTF-8 are kept in the line as bytes.
+// Lines of a stream: a line ends at LF, CRLF or a CR alone (files with
+// classic Mac line ends would otherwise run together into one input). A
+// last line without a line end counts; an empty stream has no lines. NUL
+// bytes and invalid UTF-8 are kept in the line as bytes.
 class LineReader {
 public:
   explicit LineReader(std::FILE* AFile) : FFile(AFile) {}

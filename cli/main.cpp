@@ -15,8 +15,8 @@
 namespace {
 
 constexpr const char* kFooter =
-    "Inputs come from the operands; \"-\" reads stdin, one input per line (LF or CRLF; a last\n"
-    "line without LF counts). With no operands, stdin is read unless it is a terminal.\n"
+    "Inputs come from the operands; \"-\" reads stdin, one input per line (LF, CRLF or CR; a\n"
+    "last line without one counts). With no operands, stdin is read unless it is a terminal.\n"
     "Input and output are UTF-8.\n"
     "\n"
     "Exit status: 0 success; 1 some input failed (reported on stderr, the others are still\n"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native preset, then the
-# windows preset with its tests under Wine. Exits non-zero when any fails.
+# windows preset with its tests under Wine, then the sanitizer suite and a
+# minute of each fuzz target. Exits non-zero when any fails.
 #
 #   scripts/test.sh
 set -euo pipefail
@@ -23,3 +24,13 @@ cmake --build --preset windows -j"$jobs"
 echo "== windows: test under Wine"
 source "$root/scripts/wine-env.sh"
 ctest --preset windows -j"$jobs"
+
+# -- reliability: the whole native suite under ASan + UBSan, then 60 s of
+# each fuzz target (clang libFuzzer). About ten minutes together.
+echo "== asan: build and test"
+cmake --preset asan $werror >/dev/null
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
+
+echo "== fuzz: 60 s per target"
+"$root/scripts/fuzz.sh" 60

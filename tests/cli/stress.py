@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Pathological input to urlkit: big streams, long lines, a closed stdout.
+
+Each row of CASES names an input that is generated in the work directory
+(the build tree, reused between runs, never committed), the arguments, and
+what must hold: the exit status, stderr, the output (exactly, or its line
+count), and a bound on the peak resident memory of the urlkit process. The
+memory bounds are generous; what they catch is growth with the input, such
+as a stream held in memory instead of read line by line.
+
+  stress.py --urlkit PATH [--emulator WINE] [--rss-slack-mb N] WORKDIR
+
+--rss-slack-mb is added to every bound: sanitizer builds keep freed memory
+in quarantine, and Wine maps its own DLLs into the process.
+"""
+import argparse
+import json
+import os
+import re
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+MIB = 1 << 20
+
+
+# ---------------------------------------------------------------- inputs
+#
+# Each generator writes its file and returns what urlkit must print for it:
+# {"lines": n, "errors": e} (counts) or {"stdout": bytes} (exact).
+
+# One block of the big stream: ordinary URLs with every kind of line end, a
+# line with NUL bytes, an empty line and one line that is not UTF-8. Each
+# entry: (line bytes with {i} for a running number, line end, parents).
+BLOCK = [
+    (b"http://www{i}.example.com/docs/guide/index.html", b"\n", 3),
+    (b"https://user:pw@cdn{i}.example.net:8443/assets/v1.2.3/img/logo.png?v={i}#top", b"\r\n", 4),
+    (b"http://[2001:db8::{i}]:8080/api/v2/items/{i}?fields=id,name", b"\r", 4),
+    (b"ftp://ftp.example.org/pub/linux/kernel/v6.x/linux-6.{i}.tar.xz", b"\n", 5),
+    (b"file:///C:/Program%20Files/App{i}/readme.txt", b"\n", 4),
+    (b"http://h/a\x00b/c{i}/d", b"\n", 3),
+    (b"", b"\n", 0),
+    (b"http://bad.example/\xff{i}/x", b"\n", None),  # not UTF-8: one error
+    (b"  http://host/a/b/c/d/e/f/g/h/{i}.htm\t", b"\r\n", 9),
+]
+
+
+def big_stream(path, size):
+    lines = errors = inputs = 0
+    with open(path, "wb") as f:
+        written = i = 0
+        while written < size:
+            chunk = []
+            for text, end, parents in BLOCK:
+                chunk.append(text.replace(b"{i}", str(i).encode()) + end)
+                inputs += 1
+                if parents is None:
+                    errors += 1
+                else:
+                    lines += parents
+            i += 1
+            data = b"".join(chunk)
+            f.write(data)
+            written += len(data)
+    # The listings of the inputs are separated by an empty line each.
+    return {"lines": lines + inputs - 1, "errors": errors}
+
+
+def long_line(path, size):
+    doc = b"d" * (size // 2)
+    query = b"q=" + b"v" * (size - len(doc))
+    with open(path, "wb") as f:
+        f.write(b"http://host/a/b/" + doc + b"?" + query + b"\n")
+        f.write(b"http://k/x/y")  # and a last line without a line end
+    return {"stdout": b"http://host/a/b/\nhttp://host/a/\nhttp://host/\n\nhttp://k/x/\nhttp://k/\n"}
+
+
+def slashes(path, size):
+    # Each parent is one "/" shorter: the output is quadratic in the line.
+    with open(path, "wb") as f:
+        f.write(b"http://h/" + b"/" * size + b"\n")
+    return {}
+
+
+def crlf_at_block_end(path, _size):
+    # urlkit reads 64 KiB blocks: put the CR of a CRLF last in the first
+    # block, so that its LF comes only with the next read.
+    first = b"http://h/a/" + b"x" * (65535 - len(b"http://h/a/"))
+    with open(path, "wb") as f:
+        f.write(first + b"\r\n" + b"http://k/x/y\n")
+    return {"stdout": b"http://h/a/\nhttp://h/\n\nhttp://k/x/\nhttp://k/\n"}
+
+
+# ---------------------------------------------------------------- cases
+
+CASES = [
+    {"name": "100 MB of URLs on stdin stream in constant memory",
+     "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents"],
+     "status": 1, "max_rss_mb": 64},
+    {"name": "a 10 MB line is listed, and so is the line after it",
+     "input": ("line-10mb.txt", long_line, 10 * MIB), "args": ["parents"],
+     "status": 0, "stderr": b"", "max_rss_mb": 400},
+    {"name": "a closed stdout ends urlkit quietly (urlkit parents < big | head -1)",
+     "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents"],
+     "read_lines": 1, "status": 0, "max_rss_mb": 64,
+     # The stream's lines that are not UTF-8 are reported while it runs;
+     # nothing else may appear, no complaint about the closed pipe above all.
+     "stderr_only": rb"urlkit: error: line \d+: invalid UTF-8 at byte \d+\r?\n"},
+    {"name": "a closed stdout ends a quadratic listing of 1 MB of slashes",
+     "input": ("slashes-1mb.txt", slashes, 1 * MIB), "args": ["parents"],
+     "read_lines": 3, "status": 0, "stderr": b"", "max_rss_mb": 100},
+    {"name": "a CRLF split across two reads is one line end",
+     "input": ("crlf-at-64k.txt", crlf_at_block_end, 0), "args": ["parents"],
+     "status": 0, "stderr": b"", "max_rss_mb": 64},
+]
+
+
+def make_input(workdir, source):
+    """Generates the input once; a stamp holds the expectations, so a file
+    left half-written by an interrupted run is made again."""
+    name, generate, size = source
+    path = os.path.join(workdir, name)
+    stamp = path + ".json"
+    key = f"{generate.__name__}:{size}:{os.path.getmtime(__file__)}"
+    if os.path.exists(path) and os.path.exists(stamp):
+        with open(stamp) as f:
+            saved = json.load(f)
+        if saved.get("key") == key:
+            want = saved["want"]
+            if "stdout" in want:
+                want["stdout"] = bytes.fromhex(want["stdout"])
+            return path, want
+    # In a child process: the peak RSS that the kernel reports for urlkit
+    # includes this process's own resident size at the moment it starts
+    # urlkit, so this one must not grow by building the inputs.
+    pid = os.fork()
+    if pid == 0:
+        try:
+            saved = generate(path + ".tmp", size)
+            os.replace(path + ".tmp", path)
+            if "stdout" in saved:
+                saved["stdout"] = saved["stdout"].hex()
+            with open(stamp, "w") as f:
+                json.dump({"key": key, "want": saved}, f)
+        finally:
+            os._exit(0)
+    os.waitpid(pid, 0)
+    return make_input(workdir, source)
+
+
+def run(argv, stdin_path, read_lines, only, timeout):
+    """Runs argv with the file as stdin. Reads all of stdout, or only
+    read_lines lines and then closes the pipe. Returns the exit status, the
+    stdout read (counted, and kept up to 1 MiB), a summary of stderr (its
+    start, the number of error reports, the first line that does not match
+    the pattern only), the peak RSS in MiB and the seconds taken.
+
+    The kernel counts the resident size of this process at the moment it
+    starts urlkit into urlkit's peak (fork and exec inherit it), so that
+    size is returned too, as the floor under which nothing is measured."""
+    floor = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    started = time.monotonic()
+    with open(stdin_path, "rb") as fin, tempfile.TemporaryFile() as ferr:
+        p = subprocess.Popen(argv, stdin=fin, stdout=subprocess.PIPE, stderr=ferr)
+        timer = threading.Timer(timeout, lambda: os.kill(p.pid, signal.SIGKILL))
+        timer.start()
+        head = bytearray()
+        newlines = 0
+        try:
+            if read_lines is not None:
+                while newlines < read_lines:
+                    line = p.stdout.readline(MIB)
+                    if not line:
+                        break
+                    newlines += line.endswith(b"\n")
+                    if len(head) < MIB:
+                        head += line[: MIB - len(head)]
+            else:
+                while True:
+                    chunk = p.stdout.read1(MIB)
+                    if not chunk:
+                        break
+                    newlines += chunk.count(b"\n")
+                    if len(head) < MIB:
+                        head += chunk[: MIB - len(head)]
+        finally:
+            p.stdout.close()
+            # wait4 gives this child's own peak RSS, unlike RUSAGE_CHILDREN,
+            # which is the largest of all children so far.
+            _, status, usage = os.wait4(p.pid, 0)
+            p.returncode = os.waitstatus_to_exitcode(status)
+            timer.cancel()
+        # Line by line: 100 MB of input can bring megabytes of reports.
+        ferr.seek(0)
+        stderr = {"head": b"", "errors": 0, "other": None}
+        for line in ferr:
+            if len(stderr["head"]) < 4096:
+                stderr["head"] += line
+            stderr["errors"] += line.startswith(b"urlkit: error: ")
+            if stderr["other"] is None and not (only and re.fullmatch(only, line)):
+                stderr["other"] = line
+    return {"status": p.returncode, "head": bytes(head), "newlines": newlines, "stderr": stderr,
+            "rss_mb": usage.ru_maxrss / 1024, "floor_mb": floor / 1024,
+            "seconds": time.monotonic() - started}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--urlkit", required=True)
+    ap.add_argument("--emulator")
+    ap.add_argument("--rss-slack-mb", type=float, default=0)
+    ap.add_argument("--timeout", type=float, default=600)
+    ap.add_argument("workdir")
+    opts = ap.parse_args()
+    os.makedirs(opts.workdir, exist_ok=True)
+    prefix = [opts.emulator] if opts.emulator else []
+
+    failures = 0
+    for case in CASES:
+        path, want = make_input(opts.workdir, case["input"])
+        got = run(prefix + [opts.urlkit] + case["args"], path, case.get("read_lines"),
+                  case.get("stderr_only"), opts.timeout)
+        problems = []
+        if got["status"] != case["status"]:
+            problems.append(f"status {got['status']}, expected {case['status']}")
+        if "stdout" in want and got["head"] != want["stdout"]:
+            problems.append(f"stdout {got['head'][:200]!r}...\n  expected {want['stdout'][:200]!r}")
+        if "lines" in want and case.get("read_lines") is None and got["newlines"] != want["lines"]:
+            problems.append(f"{got['newlines']} lines of output, expected {want['lines']}")
+        if case.get("read_lines") is not None and got["newlines"] != case["read_lines"]:
+            problems.append(f"read {got['newlines']} lines, expected {case['read_lines']}")
+        # Wine writes lines of its own on stderr: compare it natively only.
+        err = got["stderr"]
+        if not opts.emulator:
+            if "stderr" in case and err["head"] != case["stderr"]:
+                problems.append(f"stderr {err['head'][:300]!r}, expected {case['stderr']!r}")
+            if "stderr_only" in case and err["other"] is not None:
+                problems.append(f"stderr holds {err['other'][:300]!r}")
+            if "errors" in want and case.get("read_lines") is None and err["errors"] != want["errors"]:
+                problems.append(f"{err['errors']} errors reported, expected {want['errors']}")
+        bound = case["max_rss_mb"] + opts.rss_slack_mb
+        if got["rss_mb"] > bound:
+            problems.append(f"peak RSS {got['rss_mb']:.1f} MiB, bound {bound:.0f} MiB")
+        summary = (f"(peak RSS {got['rss_mb']:.1f} MiB, floor {got['floor_mb']:.1f} MiB; "
+                   f"{got['seconds']:.1f} s)")
+        if problems:
+            failures += 1
+            print(f"FAIL {case['name']} {summary}: " + "\n  ".join(problems))
+        else:
+            print(f"ok   {case['name']} {summary}")
+    print(f"{len(CASES) - failures}/{len(CASES)} cases passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
