@@ -3,6 +3,7 @@
 // the trailing slash is the one with it, less that slash.
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/ParentURL.h"
 #include "fuzz/FuzzText.h"
@@ -17,6 +18,7 @@ void Run(const std::u16string& text) {
   // result may be two units longer than the trimmed text (relative form),
   // and each later one is at least one shorter.
   std::u16string current(start);
+  std::vector<std::u16string> lines;
   std::size_t calls = 0;
   for (;;) {
     std::u16string with = GetParentURL(current, true);
@@ -32,18 +34,17 @@ void Run(const std::u16string& text) {
     else
       fuzz::Check(with.size() < current.size(), "a later result is not shorter", text);
     fuzz::Check(calls <= start.size() + 3, "the listing does not end", text);
+    lines.push_back(with);
     current = std::move(with);
   }
 
   // ListParentURLs gives exactly those lines.
-  std::size_t lines = 0;
-  std::u16string again(start);
+  std::size_t seen = 0;
   ListParentURLs(text, [&](std::u16string_view ALine) {
-    again = GetParentURL(again, true);
-    fuzz::Check(ALine == again, "ListParentURLs differs from the loop", text);
-    ++lines;
+    fuzz::Check(seen < lines.size() && ALine == lines[seen], "ListParentURLs differs from the loop", text);
+    ++seen;
   });
-  fuzz::Check(lines + 1 == calls, "ListParentURLs gave another number of lines", text);
+  fuzz::Check(seen == lines.size(), "ListParentURLs gave fewer lines", text);
 }
 
 } // namespace

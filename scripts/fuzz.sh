@@ -34,12 +34,15 @@ for t in "${targets[@]}"; do
   work=$build/corpus/$t
   mkdir -p "$work"
   cp -p "$root/fuzz/corpus/$t"/* "$work/"
+  # The listing of n code units takes up to n steps of n each; longer inputs
+  # only slow it down without reaching new code.
+  case $t in listing) max_len=1024 ;; *) max_len=4096 ;; esac
   log=$build/logs/$t.log
   echo "== fuzz $t: ${seconds}s"
   # -timeout: one input running 10 s is a hang. -rss_limit_mb: a leak or a
   # blow-up shows as a failure, not as a stalled machine.
   if "$bin" "$work" -dict="$root/fuzz/url.dict" -max_total_time="$seconds" \
-       -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -max_len=$max_len -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build/artifacts/$t-" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
