@@ -16,10 +16,16 @@ import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
 
-# Target -> seed lists it starts from.
+# Target -> the seed lists it starts from, each with the bytes put before
+# every seed (the compose target reads a byte of options first).
 TARGETS = {
-    "parse": ["urls.txt"],
-    "listing": ["urls.txt"],
+    "parse": [("urls.txt", b"")],
+    "listing": [("urls.txt", b"")],
+    # Parsed with both optional fields, parsed with none, and set by hand.
+    "compose": [("urls.txt", b"\x03"), ("urls.txt", b"\x00"), ("fields.txt", b"\x07")],
+    "path_encode": [("encode.txt", b""), ("urls.txt", b"")],
+    "params_encode": [("encode.txt", b""), ("urls.txt", b"")],
+    "url_decode": [("decode.txt", b""), ("encode.txt", b"")],
 }
 
 UNIT = re.compile(r"\\u\{([0-9A-Fa-f]{1,4})\}")
@@ -49,8 +55,9 @@ def wanted():
     corpora = {}
     for target, lists in TARGETS.items():
         files = {}
-        for name in lists:
+        for name, prefix in lists:
             for data in seeds(name):
+                data = prefix + data
                 files[hashlib.sha1(data).hexdigest()] = data
         corpora[target] = files
     return corpora
