@@ -71,6 +71,9 @@ bool LineReader::Fill() {
   const std::size_t n = std::fread(FBuffer.data() + FEnd, 1, FBuffer.size() - FEnd, FFile);
   if (n == 0) {
     FEof = true;
+    // Not the end of the input: taken as one, the rest would be lost
+    // without a word and the run reported as a success.
+    if (std::ferror(FFile)) throw rtl::Exception(u"cannot read standard input");
     return false;
   }
   FEnd += n;

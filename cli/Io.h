@@ -41,6 +41,7 @@ class LineReader {
 public:
   explicit LineReader(std::FILE* AFile) : FFile(AFile) {}
   // The next line without its line end, or false at the end of the stream.
+  // Throws rtl::Exception when the stream cannot be read.
   bool Next(std::string& ALine);
   std::size_t LineNumber() const noexcept { return FLine; }
 

@@ -95,6 +95,12 @@ def crlf_at_block_end(path, _size):
     return {"stdout": b"http://h/a/\nhttp://h/\n\nhttp://k/x/\nhttp://k/\n"}
 
 
+def directory(path, _size):
+    # A stdin that cannot be read (EISDIR) is an error, not an empty input.
+    os.makedirs(path, exist_ok=True)
+    return {"stdout": b""}
+
+
 # ---------------------------------------------------------------- cases
 
 CASES = [
@@ -116,6 +122,9 @@ CASES = [
     {"name": "a CRLF split across two reads is one line end",
      "input": ("crlf-at-64k.txt", crlf_at_block_end, 0), "args": ["parents"],
      "status": 0, "stderr": b"", "max_rss_mb": 64},
+    {"name": "a stdin that cannot be read is reported, not taken as empty",
+     "input": ("a-directory", directory, 0), "args": ["parents"], "native_only": True,
+     "status": 1, "stderr": b"urlkit: error: cannot read standard input\n", "max_rss_mb": 64},
 ]
 
 
@@ -164,8 +173,10 @@ def run(argv, stdin_path, read_lines, only, timeout):
     size is returned too, as the floor under which nothing is measured."""
     floor = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
     started = time.monotonic()
-    with open(stdin_path, "rb") as fin, tempfile.TemporaryFile() as ferr:
+    fin = os.open(stdin_path, os.O_RDONLY)  # a directory too
+    with tempfile.TemporaryFile() as ferr:
         p = subprocess.Popen(argv, stdin=fin, stdout=subprocess.PIPE, stderr=ferr)
+        os.close(fin)
         timer = threading.Timer(timeout, lambda: os.kill(p.pid, signal.SIGKILL))
         timer.start()
         head = bytearray()
@@ -220,7 +231,8 @@ def main():
     prefix = [opts.emulator] if opts.emulator else []
 
     failures = 0
-    for case in CASES:
+    cases = [c for c in CASES if not (opts.emulator and c.get("native_only"))]
+    for case in cases:
         path, want = make_input(opts.workdir, case["input"])
         got = run(prefix + [opts.urlkit] + case["args"], path, case.get("read_lines"),
                   case.get("stderr_only"), opts.timeout)
@@ -252,7 +264,7 @@ def main():
             print(f"FAIL {case['name']} {summary}: " + "\n  ".join(problems))
         else:
             print(f"ok   {case['name']} {summary}")
-    print(f"{len(CASES) - failures}/{len(CASES)} cases passed")
+    print(f"{len(cases) - failures}/{len(cases)} cases passed")
     return 1 if failures else 0
 
 
