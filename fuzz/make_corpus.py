@@ -17,7 +17,8 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 
 # Target -> the seed lists it starts from, each with the bytes put before
-# every seed (the compose target reads a byte of options first).
+# every seed (the compose target reads a byte of options first), or None
+# for a list of raw bytes written in hex.
 TARGETS = {
     "parse": [("urls.txt", b"")],
     "listing": [("urls.txt", b"")],
@@ -26,6 +27,8 @@ TARGETS = {
     "path_encode": [("encode.txt", b""), ("urls.txt", b"")],
     "params_encode": [("encode.txt", b""), ("urls.txt", b"")],
     "url_decode": [("decode.txt", b""), ("encode.txt", b"")],
+    # Read as bytes and as UTF-16; the UTF-8 seeds are in utf8.txt.
+    "utf8": [("encode.txt", b""), ("utf8.txt", None)],
 }
 
 UNIT = re.compile(r"\\u\{([0-9A-Fa-f]{1,4})\}")
@@ -43,12 +46,17 @@ def units(line):
     return bytes(out)
 
 
-def seeds(name):
+def seeds(name, raw=False):
     text = (HERE / "seeds" / name).read_text(encoding="utf-8")
     for line in text.split("\n"):
         if line.startswith("#"):
             continue
-        yield units(line)
+        yield hex_bytes(line) if raw else units(line)
+
+
+def hex_bytes(line):
+    """A line of raw bytes: hex pairs, blanks between them ignored."""
+    return bytes.fromhex(line)
 
 
 def wanted():
@@ -56,8 +64,9 @@ def wanted():
     for target, lists in TARGETS.items():
         files = {}
         for name, prefix in lists:
-            for data in seeds(name):
-                data = prefix + data
+            # A prefix of None marks a list of raw bytes in hex.
+            for data in seeds(name, raw=prefix is None):
+                data = (prefix or b"") + data
                 files[hashlib.sha1(data).hexdigest()] = data
         corpora[target] = files
     return corpora
