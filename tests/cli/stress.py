@@ -24,6 +24,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 
 MIB = 1 << 20
 
@@ -155,9 +156,13 @@ def make_input(workdir, source):
                 saved["stdout"] = saved["stdout"].hex()
             with open(stamp, "w") as f:
                 json.dump({"key": key, "want": saved}, f)
-        finally:
-            os._exit(0)
-    os.waitpid(pid, 0)
+        except BaseException:
+            traceback.print_exc()
+            os._exit(1)
+        os._exit(0)
+    _, status = os.waitpid(pid, 0)
+    if status != 0 or not os.path.exists(stamp):
+        raise RuntimeError(f"generating {name} failed")
     return make_input(workdir, source)
 
 
