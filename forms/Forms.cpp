@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "forms/ErrorText.h"
@@ -352,6 +353,9 @@ void TForm::CreateHandle() {
   FHandle = CreateWindowExW(exStyle, className.c_str(), W(FDef.Caption), style, FDef.Left, FDef.Top, r.right - r.left,
                             r.bottom - r.top, nullptr, nullptr, instance, this);
   if (!FHandle) throw rtl::Exception(u"Cannot create the window " + FName);
+  // The application icon, also for whoever asks the window (WM_GETICON).
+  SendMessageW(FHandle, WM_SETICON, ICON_BIG, static_cast<LPARAM>(GetClassLongPtrW(FHandle, GCLP_HICON)));
+  SendMessageW(FHandle, WM_SETICON, ICON_SMALL, static_cast<LPARAM>(GetClassLongPtrW(FHandle, GCLP_HICONSM)));
 
   FFont = MakeFont(FDef.Font);
   for (std::size_t i = 0; i < FControls.size(); ++i) {
@@ -524,6 +528,9 @@ LRESULT TForm::WndProc(UINT AMsg, WPARAM AW, LPARAM AL) {
   case WM_DESTROY:
     if (Application && Application->MainForm() == this) Application->Terminate();
     return 0;
+  case WM_ENDSESSION:
+    if (AW && Application && Application->MainForm() == this) Application->EndSession();
+    return 0;
   }
   return DefWindowProcW(FHandle, AMsg, AW, AL);
 }
@@ -638,6 +645,14 @@ bool TApplication::ProcessMessages() {
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }
+
+void TApplication::EndSession() {
+  // Called from the main form's window procedure, which never returns
+  // now: the system ends the process once the message is answered.
+  FTerminated = true;
+  DestroyComponents();
+  std::exit(0);
+}
 
 void TApplication::HandleException(TObject* /*Sender*/) {
   if (GetCapture()) ReleaseCapture();

@@ -280,6 +280,9 @@ public:
   void Run();
   // Asks the loop to end. Called when the main form is destroyed.
   void Terminate();
+  // The user's logon is ending: destroys the forms and ends the process
+  // with exit code 0 at once, without returning to the loop.
+  [[noreturn]] void EndSession();
   bool Terminated() const { return FTerminated; }
 
   // Handles the exception in flight (call it inside a catch block):
@@ -335,8 +338,9 @@ int RunProgram(void (*AMain)());
 // Test seam: when set, called with the name of each start-up step as it
 // begins ("Application", "Initialize", "CreateForm", "FormCreate", "Run");
 // a test-only build sets it to raise a fault there. The program never
-// sets it.
-inline std::function<void(std::u16string_view)> StartupProbe;
+// sets it. A plain pointer, so that a static initialiser of a test build
+// can set it whatever the order of initialisation.
+inline void (*StartupProbe)(std::u16string_view AStep) = nullptr;
 
 } // namespace forms
 

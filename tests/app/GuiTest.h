@@ -112,7 +112,8 @@ struct BoxInfo {
   std::u16string caption, text;
   HWND owner = nullptr;
   bool ownerEnabled = true;
-  bool stopIcon = false;
+  bool hasIcon = false;
+  bool stopIcon = false; // the icon is this process's IDI_HAND: in process only
   int buttons = 0; // push buttons
 };
 
@@ -129,6 +130,7 @@ inline BoxInfo ReadMessageBox(HWND ABox) {
     if (lstrcmpiW(cls, L"Button") == 0 && IsWindowVisible(c)) ++info.buttons;
     if (lstrcmpiW(cls, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
       const HICON icon = reinterpret_cast<HICON>(SendMessageW(c, STM_GETICON, 0, 0));
+      info.hasIcon = icon != nullptr;
       info.stopIcon = icon && icon == LoadIconW(nullptr, IDI_HAND);
     }
   }

@@ -2,7 +2,9 @@
 // driven by posted messages, closed, and its exit code read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "GuiTest.h"
 
@@ -114,6 +116,145 @@ TEST(Urllist, StartsListsOnAClickAndExitsWithZeroWhenClosed) {
 
   PostMessageW(wnd, WM_CLOSE, 0, 0);
   EXPECT_EQ(app.ExitCode(), 0u);
+}
+
+// The visible top-level windows of a process.
+std::vector<HWND> TopLevelWindows(DWORD APid) {
+  struct Search {
+    DWORD pid;
+    std::vector<HWND> found;
+  } s{APid, {}};
+  EnumWindows(
+      [](HWND w, LPARAM l) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(l);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == s->pid && IsWindowVisible(w)) s->found.push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+TEST(Urllist, OneTaskbarWindowWithTheIcon) {
+  Child app(Exe());
+  const HWND wnd = app.Window();
+  ASSERT_TRUE(wnd);
+  Sleep(200);
+  const std::vector<HWND> windows = TopLevelWindows(app.pi.dwProcessId);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0], wnd);
+  // A taskbar button: unowned, not a tool window.
+  EXPECT_EQ(GetWindow(wnd, GW_OWNER), nullptr);
+  EXPECT_FALSE(GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  // The icon is checked in process: Wine answers WM_GETICON from another
+  // process with no icon.
+  PostMessageW(wnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(app.ExitCode(), 0u);
+}
+
+TEST(Urllist, ShowCommandOfTheStarter) {
+  struct Case {
+    int show; // -1: none given
+    const char* state;
+  } cases[] = {
+      {SW_SHOWMAXIMIZED, "maximized"}, {SW_SHOWMINNOACTIVE, "minimized"}, {SW_SHOWMINIMIZED, "normal"},
+      {SW_SHOWNORMAL, "normal"},       {SW_HIDE, "normal"},               {-1, "normal"},
+  };
+  for (const Case& c : cases) {
+    Child app(Exe(), c.show);
+    const HWND wnd = app.Window();
+    ASSERT_TRUE(wnd) << c.show;
+    Sleep(200);
+    const char* state = IsZoomed(wnd) ? "maximized" : IsIconic(wnd) ? "minimized" : "normal";
+    EXPECT_STREQ(state, c.state) << "show command " << c.show;
+    if (c.show == SW_SHOWMINNOACTIVE) {
+      EXPECT_NE(GetForegroundWindow(), wnd); // not activated
+    }
+    if (std::string(c.state) == "normal") {
+      // At the designed place: centred.
+      RECT r;
+      GetWindowRect(wnd, &r);
+      EXPECT_EQ(r.left, std::max((GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(r.right - r.left)) / 2, 0)) << c.show;
+    }
+    PostMessageW(wnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.ExitCode(), 0u) << c.show;
+  }
+}
+
+TEST(Urllist, EndingTheSessionEndsTheProcessWithZero) {
+  Child app(Exe());
+  const HWND wnd = app.Window();
+  ASSERT_TRUE(wnd);
+  SendMessageTimeoutW(wnd, WM_QUERYENDSESSION, 0, 0, SMTO_BLOCK, 5000, nullptr);
+  SendMessageTimeoutW(wnd, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 5000, nullptr);
+  EXPECT_EQ(app.ExitCode(), 0u);
+}
+
+std::u16string TempDir(std::u16string_view AName) {
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  std::u16string dir = reinterpret_cast<const char16_t*>(base);
+  dir += AName;
+  CreateDirectoryW(forms::W(dir), nullptr);
+  return dir;
+}
+
+std::u16string FaultsExe() { return BuildPath(URLLIST_FAULTS_EXE); }
+
+// The test build raises a fault in FormCreate: the application's error
+// box shows, captioned with the title, and start-up goes on.
+TEST(Urllist, TitleFollowsTheExecutableName) {
+  const std::u16string dir = TempDir(u"urllist-title-" + *rtl::Utf8ToUtf16(std::to_string(GetCurrentProcessId())));
+  struct Case {
+    std::u16string path;
+    const char* title;
+  } cases[] = {
+      {dir + u"\\URLLIST.EXE", "Urllist"},
+      {dir + u"\\Url.Lister.exe", "Url"},
+      {dir + u"\\\u00C4RGER.exe", "\u00C4rger"}, // the system's lower-casing, not ASCII only
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(CopyFileW(forms::W(FaultsExe()), forms::W(c.path), FALSE)) << U8(c.path);
+    Child app(c.path, -1, u"--fault=FormCreate");
+    ASSERT_TRUE(app.started) << U8(c.path);
+    const HWND box = guitest::FindMessageBox(app.pi.dwProcessId);
+    ASSERT_TRUE(box) << U8(c.path);
+    const guitest::BoxInfo info = guitest::ReadMessageBox(box);
+    EXPECT_EQ(U8(info.caption), c.title) << U8(c.path);
+    EXPECT_EQ(U8(info.text), "Fault in FormCreate.");
+    EXPECT_TRUE(info.hasIcon); // which one is checked in process
+    EXPECT_EQ(info.buttons, 1);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    // Start-up went on and the window shows; the fault came before
+    // FormCreate could set the field.
+    const HWND wnd = app.Window();
+    ASSERT_TRUE(wnd);
+    EXPECT_EQ(U8(TextOf(GetDlgItem(wnd, 102))), "Edit1");
+    PostMessageW(wnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.ExitCode(), 0u);
+    DeleteFileW(forms::W(c.path));
+  }
+}
+
+// A fault in a start-up step itself: the last-chance box, exit code 1.
+TEST(Urllist, StartupFailureShowsTheFatalBoxAndExitsWithOne) {
+  for (const char16_t* step : {u"Application", u"Initialize", u"CreateForm", u"Run"}) {
+    Child app(FaultsExe(), -1, u"--fault=" + std::u16string(step));
+    ASSERT_TRUE(app.started);
+    const HWND box = guitest::FindMessageBox(app.pi.dwProcessId);
+    ASSERT_TRUE(box) << U8(step);
+    const guitest::BoxInfo info = guitest::ReadMessageBox(box);
+    EXPECT_EQ(U8(info.caption), "\u30A2\u30D7\u30EA\u30B1\u30FC\u30B7\u30E7\u30F3 \u30A8\u30E9\u30FC");
+    const std::string text = U8(info.text);
+    EXPECT_EQ(text.rfind("Exception EArgumentException in module urllist_faults.exe at ", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n\r\nFault in " + U8(step) + "."), std::string::npos) << text;
+    EXPECT_TRUE(info.hasIcon); // which one is checked in process
+    EXPECT_EQ(info.buttons, 1);
+    EXPECT_EQ(info.owner, nullptr);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(app.ExitCode(), 1u) << U8(step);
+  }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <memory>
 
 #include "GuiTest.h"
@@ -303,6 +305,32 @@ TEST_F(Window, FocusComesBackAfterDeactivation) {
   Pump(50);
   EXPECT_EQ(GetFocus(), form->Edit1->Handle());
   DestroyWindow(other);
+}
+
+int IconWidth(HICON AIcon) {
+  ICONINFO ii{};
+  if (!AIcon || !GetIconInfo(AIcon, &ii)) return 0;
+  BITMAP bm{};
+  GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  if (ii.hbmMask) DeleteObject(ii.hbmMask);
+  return bm.bmWidth;
+}
+
+TEST_F(Window, TitleBarShowsTheApplicationIcon) {
+  const auto small = reinterpret_cast<HICON>(SendMessageW(Wnd(), WM_GETICON, ICON_SMALL, 0));
+  const auto big = reinterpret_cast<HICON>(SendMessageW(Wnd(), WM_GETICON, ICON_BIG, 0));
+  EXPECT_EQ(IconWidth(small), GetSystemMetrics(SM_CXSMICON));
+  EXPECT_EQ(IconWidth(big), GetSystemMetrics(SM_CXICON));
+  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(Wnd(), GCLP_HICONSM)), small);
+}
+
+// With the manifest the controls are common controls version 6, which
+// alone know BCM_GETIDEALSIZE.
+TEST_F(Window, ControlsAreCommonControlsSix) {
+  SIZE ideal{};
+  EXPECT_TRUE(SendMessageW(form->Button1->Handle(), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+  EXPECT_GT(ideal.cx, 0);
 }
 
 // A definition that does not fit the class is rejected with a clear message.
