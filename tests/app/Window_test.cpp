@@ -216,13 +216,23 @@ TEST_F(Window, CentredOnThePrimaryScreenAtTheDesignedClientSize) {
   EXPECT_NE(outer.left, Px(394)); // the designed place is never seen
 }
 
+std::string Rect(int x, int y, int w, int h) {
+  return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "x" + std::to_string(h);
+}
+
 TEST_F(Window, ResizingKeepsTheAnchoredDistances) {
   RECT client;
   GetClientRect(Wnd(), &client);
-  EXPECT_EQ(ChildRect(form->Button1->Handle(), Wnd()), "4,4,75x25");
-  EXPECT_EQ(ChildRect(form->Memo1->Handle(), Wnd()), "0,33,334x129");
-  const std::string edit = ChildRect(form->Edit1->Handle(), Wnd());
-  EXPECT_EQ(edit.substr(0, edit.find('x')), "81,6,247");
+  const int editHeight = [&] {
+    RECT r;
+    GetWindowRect(form->Edit1->Handle(), &r);
+    return static_cast<int>(r.bottom - r.top);
+  }();
+  // The designed places, scaled to the screen.
+  EXPECT_EQ(ChildRect(form->Button1->Handle(), Wnd()), Rect(Px(4), Px(4), Px(75), Px(25)));
+  // Aligned to the bottom edge: its top follows from the scaled height.
+  EXPECT_EQ(ChildRect(form->Memo1->Handle(), Wnd()), Rect(0, client.bottom - Px(129), Px(334), Px(129)));
+  EXPECT_EQ(ChildRect(form->Edit1->Handle(), Wnd()), Rect(Px(81), Px(6), Px(247), editHeight));
 
   RECT outer;
   GetWindowRect(Wnd(), &outer);
@@ -233,9 +243,15 @@ TEST_F(Window, ResizingKeepsTheAnchoredDistances) {
   GetClientRect(Wnd(), &grown);
   ASSERT_EQ(grown.right, client.right + 100);
   ASSERT_EQ(grown.bottom, client.bottom + 50);
-  EXPECT_EQ(ChildRect(form->Button1->Handle(), Wnd()), "4,4,75x25");
-  EXPECT_EQ(ChildRect(form->Memo1->Handle(), Wnd()), "0,33,434x179");
-  EXPECT_EQ(ChildRect(form->Edit1->Handle(), Wnd()), "81,6,347x" + edit.substr(edit.find('x') + 1));
+  EXPECT_EQ(ChildRect(form->Button1->Handle(), Wnd()), Rect(Px(4), Px(4), Px(75), Px(25)));
+  EXPECT_EQ(ChildRect(form->Memo1->Handle(), Wnd()),
+            Rect(0, client.bottom - Px(129), Px(334) + 100, Px(129) + 50));
+  EXPECT_EQ(ChildRect(form->Edit1->Handle(), Wnd()), Rect(Px(81), Px(6), Px(247) + 100, editHeight));
+  if (Px(96) == 96) {
+    // At the design resolution: the numbers as designed.
+    EXPECT_EQ(ChildRect(form->Memo1->Handle(), Wnd()), "0,33,434x179");
+    EXPECT_EQ(ChildRect(form->Edit1->Handle(), Wnd()), Rect(81, 6, grown.right - 87, editHeight));
+  }
 }
 
 TEST_F(Window, EnterInTheFieldDoesNotListButSpaceAndEnterOnTheButtonDo) {
@@ -315,6 +331,22 @@ int IconWidth(HICON AIcon) {
   if (ii.hbmColor) DeleteObject(ii.hbmColor);
   if (ii.hbmMask) DeleteObject(ii.hbmMask);
   return bm.bmWidth;
+}
+
+TEST_F(Window, BackgroundIsTheButtonFaceColour) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, Px(334), Px(162));
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT all{0, 0, Px(334), Px(162)};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_TRUE(SendMessageW(Wnd(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+  EXPECT_EQ(GetPixel(dc, 2, 2), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(GetPixel(dc, Px(330), Px(30)), GetSysColor(COLOR_BTNFACE));
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
 }
 
 TEST_F(Window, TitleBarShowsTheApplicationIcon) {
