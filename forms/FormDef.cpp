@@ -203,7 +203,10 @@ void TReader::ApplyForm(TFormDef& F, const TSetting& S) const {
     F.PixelsPerInch = static_cast<int>(Int(S));
     if (F.PixelsPerInch <= 0) Fail(S.line, "PixelsPerInch: must be positive");
   } else if (n == "TextHeight") F.TextHeight = static_cast<int>(Int(S));
-  else if (n == "OnCreate") F.OnCreate = Name(S);
+  else if (n == "OnCreate") {
+    F.OnCreate = Name(S);
+    F.OnCreateLine = S.line;
+  }
   else if (!ApplyFont(F.Font, S)) Fail(S.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(F.ClassName));
 }
 
@@ -233,7 +236,10 @@ void TReader::ApplyControl(TControlDef& C, const TSetting& S) const {
       if (item.kind != TItem::Text) Fail(S.line, "Lines: quoted texts expected");
       C.Lines.push_back(item.text);
     }
-  } else if (n == "OnClick" && isButton) C.OnClick = Name(S);
+  } else if (n == "OnClick" && isButton) {
+    C.OnClick = Name(S);
+    C.OnClickLine = S.line;
+  }
   else if (!ApplyFont(C.Font, S)) Fail(S.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(C.ClassName));
 }
 

@@ -75,6 +75,7 @@ struct TControlDef {
   std::vector<std::u16string> Lines; // Lines of a memo
   std::u16string OnClick;            // handler name, or empty
   int Line = 0;                      // where the section starts
+  int OnClickLine = 0;
 };
 
 struct TFormDef {
@@ -90,6 +91,7 @@ struct TFormDef {
   bool OldCreateOrder = false;
   int PixelsPerInch = 96, TextHeight = 13;
   std::u16string OnCreate;
+  int OnCreateLine = 0;
   std::vector<TControlDef> Controls; // in creation order
 };
 

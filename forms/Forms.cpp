@@ -305,10 +305,9 @@ void TForm::LoadFromText(std::string_view AText, std::u16string_view ASource) {
     if (!f.Bound) fail(1, u"the definition has no control for the field " + f.Name);
 
   // Events to handlers, by name.
-  int line = 1;
-  if (!FDef.OnCreate.empty()) OnCreate = Method(FDef.OnCreate, line);
+  if (!FDef.OnCreate.empty()) OnCreate = Method(FDef.OnCreate, FDef.OnCreateLine);
   for (TControl* c : FControls)
-    if (!c->FDef.OnClick.empty()) static_cast<TButton*>(c)->OnClick = Method(c->FDef.OnClick, c->FDef.Line);
+    if (!c->FDef.OnClick.empty()) static_cast<TButton*>(c)->OnClick = Method(c->FDef.OnClick, c->FDef.OnClickLine);
 
   CreateHandle();
   if (Application) Application->FForms.push_back(this);

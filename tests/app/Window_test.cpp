@@ -378,9 +378,9 @@ TEST(WindowDefinition, MismatchesAreReported) {
       {head + "[Button1: TButton]\n[Memo1: TEdit]\n[Edit1: TEdit]\n",
        "t line 3: control Memo1 is a TEdit but the field is a TMemo"},
       {head + "[Button1: TButton]\n[Memo1: TMemo]\n", "t line 1: the definition has no control for the field Edit1"},
-      {head + "OnCreate = FormShow\n" + controls, "t line 1: unknown handler FormShow (TForm1 publishes no such method)"},
+      {head + "OnCreate = FormShow\n" + controls, "t line 2: unknown handler FormShow (TForm1 publishes no such method)"},
       {head + "[Button1: TButton]\nOnClick = Button2Click\n[Memo1: TMemo]\n[Edit1: TEdit]\n",
-       "t line 2: unknown handler Button2Click (TForm1 publishes no such method)"},
+       "t line 3: unknown handler Button2Click (TForm1 publishes no such method)"},
   };
   for (const Case& c : cases) {
     TForm1 f(nullptr);
