@@ -32,6 +32,10 @@ int Run(std::vector<std::string> AArgs) {
   app.footer(kFooter);
   app.require_subcommand(1);
   urlkit::AddParents(app, context);
+  urlkit::AddParse(app, context);
+  urlkit::AddCompose(app, context);
+  urlkit::AddEncode(app, context);
+  urlkit::AddDecode(app, context);
 
   try {
     try {
