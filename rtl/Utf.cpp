@@ -96,12 +96,15 @@ std::string Utf16ToUtf8(std::u16string_view AText) {
 }
 
 bool AppendUtf16(std::u16string& AOut, std::string_view ABytes) {
+  // Never more code units than bytes: sized once, written through a
+  // pointer, cut to length at the end.
   const std::size_t start = AOut.size();
-  AOut.reserve(start + ABytes.size());
+  AOut.resize(start + ABytes.size());
+  char16_t* out = AOut.data() + start;
   for (std::size_t i = 0; i < ABytes.size();) {
     const auto c0 = static_cast<unsigned char>(ABytes[i]);
     if (c0 < 0x80) { // the common case, kept out of SequenceAt
-      AOut.push_back(c0);
+      *out++ = c0;
       ++i;
       continue;
     }
@@ -112,14 +115,15 @@ bool AppendUtf16(std::u16string& AOut, std::string_view ABytes) {
       return false;
     }
     if (code < 0x10000) {
-      AOut.push_back(static_cast<char16_t>(code));
+      *out++ = static_cast<char16_t>(code);
     } else {
       code -= 0x10000;
-      AOut.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      AOut.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+      *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     }
     i += n;
   }
+  AOut.resize(static_cast<std::size_t>(out - AOut.data()));
   return true;
 }
 

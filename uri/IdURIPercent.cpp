@@ -214,10 +214,13 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
   std::string unitBytes; // another encoding's bytes of one %u code unit
 
   for (std::size_t i = 0; i < n;) {
-    const char16_t c = src[i];
-    if (c != u'%') {
-      bytes[k++] = static_cast<char>(c & 0xFF);
-      ++i;
+    if (src[i] != u'%') { // a run of literals: the low byte of each
+      std::size_t j = i + 1;
+      while (j < n && src[j] != u'%') ++j;
+      char* out = bytes.data() + k;
+      for (std::size_t m = i; m < j; ++m) *out++ = static_cast<char>(src[m] & 0xFF);
+      k += j - i;
+      i = j;
       continue;
     }
     if (i + 1 < n && (src[i + 1] == u'u' || src[i + 1] == u'U')) {
