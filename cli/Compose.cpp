@@ -49,12 +49,12 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
 } // namespace
 
 void AddCompose(CLI::App& AApp, Context& AContext) {
-  auto* cmd = AApp.add_subcommand(
-      "compose",
-      "Compose a URL from fields and print it, one per line. The fields come from\n"
-      "--set options, or from JSON objects with the keys that 'parse' prints, given\n"
-      "as operands or one per stdin line (--set then overrides them). With only --set\n"
-      "and no operands, one URL is composed and stdin is not read.\n"
+  auto* cmd = AApp.add_subcommand("compose", "Compose URLs from fields given as --set options or JSON objects.");
+  cmd->footer(
+      "Prints one URL per input. The fields come from --set options, or from JSON\n"
+      "objects with the keys that 'parse' prints, given as operands or one per stdin\n"
+      "line (--set then overrides them). With only --set and no operands, one URL is\n"
+      "composed and stdin is not read.\n"
       "User information and bookmark are left out unless asked for; a default port\n"
       "(80 for http, 443 for https, 21 for ftp) is left out. Nothing is escaped.\n"
       "An empty protocol or host is an error.");

@@ -4,11 +4,12 @@
 namespace urlkit {
 
 void AddEncode(CLI::App& AApp, Context& AContext) {
-  auto* cmd = AApp.add_subcommand(
-      "encode",
-      "Percent-encode each text as UTF-8 and print it, one per line. Upper-case hex;\n"
-      "a \"%\" already in the text is encoded too.\n"
-      "  --path    for a path or document: keeps A-Z a-z 0-9 and !$&'(),-./:;=?@_~\n"
+  auto* cmd = AApp.add_subcommand("encode", "Percent-encode texts as UTF-8, as a path, query or whole URL.");
+  cmd->footer(
+      "Prints one line per input. Upper-case hex; a \"%\" already in the text is\n"
+      "encoded too.\n"
+      "  --path    for a path or document: keeps A-Z a-z 0-9, !$&'(),-./:;=?@_~ and\n"
+      "            U+007F; escapes everything else, including \"+\"\n"
       "  --params  for the query: as --path, and also keeps \"+\" and U+0080\n"
       "  --url     a whole URL: encodes its path, document and params as above and\n"
       "            prints it without user information, bookmark or default port");
@@ -31,13 +32,12 @@ void AddEncode(CLI::App& AApp, Context& AContext) {
 }
 
 void AddDecode(CLI::App& AApp, Context& AContext) {
-  auto* cmd = AApp.add_subcommand(
-      "decode",
-      "Decode %XX and %uXXXX escapes in each text and print it, one per line. The\n"
-      "bytes are read as UTF-8: if they are not well-formed (a lone %E9, say), the\n"
-      "line is empty. \"+\" stays \"+\". A malformed escape is dropped with the 3\n"
-      "(or 6) characters it spans. A lone surrogate from %uD800..%uDFFF is written\n"
-      "as U+FFFD, since UTF-8 output cannot carry it.");
+  auto* cmd = AApp.add_subcommand("decode", "Decode %XX and %uXXXX escapes in texts.");
+  cmd->footer(
+      "Prints one line per input. The bytes are read as UTF-8: if they are not\n"
+      "well-formed (a lone %E9, say), the line is empty. \"+\" stays \"+\". A malformed\n"
+      "escape is dropped with the 3 (or 6) characters it spans. A lone surrogate\n"
+      "from %uD800..%uDFFF is written as U+FFFD, since UTF-8 output cannot carry it.");
   auto operands = std::make_shared<std::vector<std::string>>();
   cmd->add_option("TEXT", *operands, "texts; \"-\" reads one text per line from stdin");
   cmd->callback([operands, &AContext] {

@@ -7,10 +7,9 @@
 namespace urlkit {
 
 void AddParse(CLI::App& AApp, Context& AContext) {
-  auto* cmd = AApp.add_subcommand(
-      "parse",
-      "Split each URL into its fields and print them as one JSON object per line:\n"
-      "protocol, username, password, host, port, path, document, params, bookmark\n"
+  auto* cmd = AApp.add_subcommand("parse", "Print the fields of each URL as one JSON object per line.");
+  cmd->footer(
+      "Keys: protocol, username, password, host, port, path, document, params, bookmark\n"
       "(all raw, nothing decoded), ipVersion (\"IPv6\" when the host was in brackets,\n"
       "else \"IPv4\") and normalized (the URL with backslashes turned into \"/\" up to\n"
       "the query). Splitting never fails: a missing part is an empty string.");

@@ -36,6 +36,10 @@ int Run(std::vector<std::string> AArgs) {
   urlkit::AddCompose(app, context);
   urlkit::AddEncode(app, context);
   urlkit::AddDecode(app, context);
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+    const std::string own = sub->get_footer();
+    sub->footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
+  }
 
   try {
     try {
