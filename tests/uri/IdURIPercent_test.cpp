@@ -86,6 +86,7 @@ TEST(Encode, LoneSurrogateNamesItsPosition) {
     const char16_t* message;
   } const cases[] = {
       {u"\xDC00", u"Lone surrogate at position 1"},
+      {u"\xDC00\xDC00", u"Lone surrogate at position 1"},        // two lows are no pair
       {u"\xD83Dx", u"Lone surrogate at position 1"},
       {u"ab\xD800", u"Lone surrogate at position 3"},          // at the end
       {u"a\xDC00\xD800\xDC00", u"Lone surrogate at position 2"}, // a low before a pair
