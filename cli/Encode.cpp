@@ -36,8 +36,9 @@ void AddDecode(CLI::App& AApp, Context& AContext) {
   cmd->footer(
       "Prints one line per input. The bytes are read as UTF-8: if they are not\n"
       "well-formed (a lone %E9, say), the line is empty. \"+\" stays \"+\". A malformed\n"
-      "escape is dropped with the 3 (or 6) characters it spans. A lone surrogate\n"
-      "from %uD800..%uDFFF is written as U+FFFD, since UTF-8 output cannot carry it.");
+      "escape is dropped with the 3 (or 6) characters it spans. Each %u escape is\n"
+      "converted on its own, so a surrogate half (%uD800..%uDFFF) gives U+FFFD, and\n"
+      "%uD83D%uDE00 gives two of them; output is always valid UTF-8.");
   auto operands = std::make_shared<std::vector<std::string>>();
   cmd->add_option("TEXT", *operands, "texts; \"-\" reads one text per line from stdin");
   cmd->callback([operands, &AContext] {
