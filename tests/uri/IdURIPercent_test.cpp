@@ -157,6 +157,20 @@ TEST(Decode, Table) {
   }
 }
 
+// Literal runs are scanned four code units at a time: an escape at any
+// offset must still be found, and every literal kept.
+TEST(Decode, EscapesAtEveryOffsetOfALiteralRun) {
+  for (std::size_t before = 0; before <= 13; ++before) {
+    for (std::size_t after : {0u, 1u, 3u, 4u, 5u, 9u}) {
+      const std::u16string a(before, u'a'), z(after, u'z');
+      EXPECT_EQ(TIdURI::URLDecode(a + u"%41" + z), a + u"A" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(a + u"%u00e9" + z), a + u"\u00e9" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(a + u"\u3042" + z), a + u"B" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(a + u"%" + z), a + z.substr(std::min<std::size_t>(2, after)));
+    }
+  }
+}
+
 TEST(Decode, EveryByteValueInBothCases) {
   static const char16_t hex[] = u"0123456789ABCDEF";
   static const char16_t lower[] = u"0123456789abcdef";
