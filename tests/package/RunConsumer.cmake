@@ -1,6 +1,7 @@
 # Installs the build tree into a fresh prefix, then configures, builds and
 # runs the consumer project against it. Run as a CTest test with -P:
 #   -DBUILD_DIR -DSOURCE_DIR -DWORK_DIR -DGENERATOR [-DTOOLCHAIN] [-DEMULATOR]
+#   [-DCXX_FLAGS]   the build's own flags (a sanitizer build needs them to link)
 cmake_minimum_required(VERSION 3.25)
 
 function(run what)
@@ -36,6 +37,9 @@ set(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERA
     -DCMAKE_BUILD_TYPE=Release -Durllist_DIR=${config_dir})
 if(TOOLCHAIN)
   list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+endif()
+if(CXX_FLAGS)
+  list(APPEND configure "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 endif()
 run("configure" ${configure})
 run("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
