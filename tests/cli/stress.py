@@ -96,6 +96,14 @@ def crlf_at_block_end(path, _size):
     return {"stdout": b"http://h/a/\nhttp://h/\n\nhttp://k/x/\nhttp://k/\n"}
 
 
+def deep_json(path, size):
+    # A JSON value nested a million deep, as compose's input.
+    depth = size // 2
+    with open(path, "wb") as f:
+        f.write(b'{"protocol":' + b"[" * depth + b"]" * depth + b'}\n{"protocol":"http","host":"h"}\n')
+    return {}
+
+
 def directory(path, _size):
     # A stdin that cannot be read (EISDIR) is an error, not an empty input.
     os.makedirs(path, exist_ok=True)
@@ -123,6 +131,19 @@ CASES = [
     {"name": "a CRLF split across two reads is one line end",
      "input": ("crlf-at-64k.txt", crlf_at_block_end, 0), "args": ["parents"],
      "status": 0, "stderr": b"", "max_rss_mb": 64},
+    # The other subcommands stream the same way and take the long line too.
+    {"name": "parse prints the 10 MB line as one JSON object",
+     "input": ("line-10mb.txt", long_line, 10 * MIB), "args": ["parse"],
+     "lines": 2, "status": 0, "stderr": b"", "max_rss_mb": 600},
+    {"name": "encode --url escapes the 10 MB line",
+     "input": ("line-10mb.txt", long_line, 10 * MIB), "args": ["encode", "--url"],
+     "lines": 2, "status": 0, "stderr": b"", "max_rss_mb": 600},
+    {"name": "decode decodes the 10 MB line",
+     "input": ("line-10mb.txt", long_line, 10 * MIB), "args": ["decode"],
+     "lines": 2, "status": 0, "stderr": b"", "max_rss_mb": 400},
+    {"name": "compose rejects JSON nested a million deep and composes the next line",
+     "input": ("deep-2mb.json", deep_json, 2 * MIB), "args": ["compose"],
+     "lines": 1, "errors": 1, "status": 1, "max_rss_mb": 400},
     {"name": "a stdin that cannot be read is reported, not taken as empty",
      "input": ("a-directory", directory, 0), "args": ["parents"], "native_only": True,
      "status": 1, "stderr": b"urlkit: error: cannot read standard input\n", "max_rss_mb": 64},
@@ -239,6 +260,8 @@ def main():
     cases = [c for c in CASES if not (opts.emulator and c.get("native_only"))]
     for case in cases:
         path, want = make_input(opts.workdir, case["input"])
+        if "lines" in case:  # the case's own count, for another subcommand
+            want = {"lines": case["lines"], "errors": case.get("errors", 0)}
         got = run(prefix + [opts.urlkit] + case["args"], path, case.get("read_lines"),
                   case.get("stderr_only"), opts.timeout)
         problems = []
