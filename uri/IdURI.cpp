@@ -111,18 +111,13 @@ std::size_t NextStop(const char16_t* AText, std::size_t AFrom, std::size_t ALeng
   return ALength;
 }
 
-// Code units that any std::u16string holds without a heap buffer.
-// (Zero before dynamic initialisation, which only costs speed.)
-const std::size_t kInline = std::u16string().capacity();
-
-// Puts AValue into AField. A field whose buffer is too small gets a new
-// one built at the final size; otherwise its buffer is reused, so that a
-// record parsed again and again stops allocating.
+// Puts the ALength code units at AFrom into AField, whose buffer is kept
+// when it is large enough (a record parsed again stops allocating) and is
+// otherwise replaced once by one of the final size. append is the lean
+// path of std::basic_string for this: no aliasing test, no old contents.
 void Store(std::u16string& AField, const char16_t* AFrom, std::size_t ALength) {
-  if (ALength > AField.capacity() || ALength <= kInline)
-    AField = std::u16string(AFrom, ALength); // moved in, or copied when inline
-  else
-    AField.assign(AFrom, ALength);
+  AField.clear();
+  AField.append(AFrom, ALength);
 }
 
 } // namespace
