@@ -12,6 +12,9 @@ namespace {
 
 Corpus Finish(std::string AName, std::vector<std::string> ALines) {
   Corpus c;
+  // The file name alone: the label goes into published tables.
+  if (const std::size_t slash = AName.find_last_of("/\\"); slash != std::string::npos)
+    AName.erase(0, slash + 1);
   c.name = std::move(AName);
   for (std::string& line : ALines) {
     if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);

@@ -36,6 +36,7 @@ void Time(benchmark::State& AState, const bench::Row& ARow) {
       static_cast<double>(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   // operator new only: C libraries that call malloc directly show 0.
   AState.counters["allocs/item"] = static_cast<double>(allocs) / static_cast<double>(items);
+  AState.counters["peer"] = ARow.Peer ? 1 : 0; // for bench/report.py
   AState.SetLabel(bench::Urls().name);
 }
 

@@ -13,6 +13,7 @@ outputs differ.
 import argparse
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -42,15 +43,21 @@ def generate(path, count):
 
 
 def run(command, stdin_path, stdout_path):
-    """Wall seconds and peak resident KiB of one run."""
-    with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
-        start = time.perf_counter()
-        process = subprocess.Popen(command, stdin=stdin, stdout=stdout)
-        _, status, usage = os.wait4(process.pid, 0)
-        wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"parents_vs_python: {command[0]} failed")
-    return wall, usage.ru_maxrss
+    """Wall seconds and peak resident KiB (None when unknown) of one run.
+
+    The peak comes from GNU time: a child forked straight from this
+    Python process would report Python's own pages as its peak."""
+    gnu_time = shutil.which("time", path="/usr/bin:/bin")
+    with tempfile.NamedTemporaryFile("r") as peak:
+        wrapped = [gnu_time, "-f", "%M", "-o", peak.name] + command if gnu_time else command
+        with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
+            start = time.perf_counter()
+            status = subprocess.run(wrapped, stdin=stdin, stdout=stdout).returncode
+            wall = time.perf_counter() - start
+        if status != 0:
+            sys.exit(f"parents_vs_python: {command[0]} failed")
+        text = peak.read().strip()
+    return wall, int(text.splitlines()[-1]) if gnu_time and text else None
 
 
 def same_file(a, b):
@@ -78,7 +85,7 @@ def main():
         out_kit, out_py = os.path.join(tmp, "urlkit.out"), os.path.join(tmp, "python.out")
 
         run(urlkit, big, out_kit)  # warm the page cache
-        kit_wall, kit_rss = min(run(urlkit, big, out_kit) for _ in range(3))
+        kit_wall, kit_rss = min(run(urlkit, big, out_kit) for _ in range(3))  # fastest of 3
         py_wall, py_rss = run(python, big, out_py)
         _, kit_rss_small = run(urlkit, small, out_kit + ".small")
         identical = same_file(out_kit, out_py)

@@ -111,6 +111,43 @@ std::size_t NextStop(const char16_t* AText, std::size_t AFrom, std::size_t ALeng
   return ALength;
 }
 
+#if defined(__SSE2__)
+// Bit k is set when AAt[k], of the 8 code units at AAt, is ACh.
+unsigned UnitBits(const char16_t* AAt, char16_t ACh) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
+  const __m128i m = _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(ACh)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(m, _mm_setzero_si128())));
+}
+#endif
+
+// Index of the first ACh at or after AFrom, or npos.
+std::size_t FirstUnit(const char16_t* AText, std::size_t AFrom, std::size_t ALength,
+                      char16_t ACh) noexcept {
+  std::size_t i = AFrom;
+#if defined(__SSE2__)
+  for (; i + 8 <= ALength; i += 8)
+    if (const unsigned bits = UnitBits(AText + i, ACh)) return i + std::countr_zero(bits);
+#endif
+  for (; i < ALength; ++i)
+    if (AText[i] == ACh) return i;
+  return npos;
+}
+
+// Index of the last ACh before ATo and at or after AFrom, or npos; the
+// backward twin of NextStop, eight code units at a time where it can.
+std::size_t LastUnit(const char16_t* AText, std::size_t AFrom, std::size_t ATo,
+                     char16_t ACh) noexcept {
+  std::size_t i = ATo;
+#if defined(__SSE2__)
+  for (; i >= AFrom + 8; i -= 8)
+    if (const unsigned bits = UnitBits(AText + i - 8, ACh))
+      return i - 8 + (31 - std::countl_zero(bits));
+#endif
+  while (i > AFrom)
+    if (AText[--i] == ACh) return i;
+  return npos;
+}
+
 // Puts the ALength code units at AFrom into AField, whose buffer is kept
 // when it is large enough (a record parsed again stops allocating) and is
 // otherwise replaced once by one of the final size. append is the lean
@@ -140,7 +177,7 @@ void TIdURI::SetURI(std::u16string_view AURI) {
   // the first ":", and then the backslash scan starts right after it, at
   // the same place as the scan for the delimiters below: both are done in
   // one pass. Otherwise the text is normalized first and searched after.
-  const std::size_t colon = FURI.find(u':');
+  const std::size_t colon = FirstUnit(t, 0, n, u':');
   std::size_t p = npos;
   bool normalizing = false; // the delimiter scan still turns "\" into "/"
   if (colon != npos && colon + 2 < n && t[colon + 1] == u'/' && t[colon + 2] == u'/') {
@@ -227,7 +264,7 @@ void TIdURI::SetURI(std::u16string_view AURI) {
         t[i] = u'/';
       }
     }
-    lastSlash = pathStart + W.substr(pathStart, i - pathStart).rfind(u'/');
+    lastSlash = LastUnit(t, pathStart, i, u'/'); // found: t[pathStart] is one
     if (firstHash != npos)
       hash = firstHash > lastSlash ? firstHash : W.substr(0, i).find(u'#', lastSlash + 1);
   }
