@@ -19,11 +19,28 @@
 // escapes, changes no letter case and checks no field. A missing delimiter
 // gives empty fields. Text without "://" takes the relative form: only
 // Path, Document, Params and Bookmark are filled.
+//
+// The way back is a plain concatenation of the stored fields:
+//
+//   u.GetFullURI();                 // u"http://user:pw@host:8080/a/b/page.htm?x=1#top"
+//   u.GetFullURI({});               // u"http://host:8080/a/b/page.htm?x=1#top"
+//   u.URI();                        // the same as GetFullURI({})
+//   u.GetPathAndParams();           // u"/a/b/page.htm?x=1#top"
+//
+// Percent notation works on parts (class operations, UTF-8 by default):
+//
+//   TIdURI::PathEncode(u"a+b c");            // u"a%2Bb%20c"
+//   TIdURI::ParamsEncode(u"a+b c");          // u"a+b%20c"
+//   TIdURI::URLEncode(u"http://h/a b?x y");  // u"http://h/a%20b?x%20y"
+//   TIdURI::URLDecode(u"%C3%A9%u20AC+");     // u"\u00e9\u20ac+"
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "rtl/Encoding.h"
 #include "rtl/Exception.h"
 
 namespace IdURI {
@@ -31,11 +48,87 @@ namespace IdURI {
 enum class TIdIPVersion { Id_IPv4, Id_IPv6 };
 using enum TIdIPVersion;
 
-// Base of the URI module's exceptions.
-class EIdException : public rtl::Exception {
+// The optional parts of a composed URL.
+enum class TIdURIOptionalFields : std::uint8_t {
+  ofAuthInfo = 0, // user name and password
+  ofBookmark = 1, // the bookmark (fragment)
+};
+using enum TIdURIOptionalFields;
+
+// A set of TIdURIOptionalFields: a two-bit mask, bit 0 ofAuthInfo, bit 1
+// ofBookmark. {} is the empty set; {ofAuthInfo, ofBookmark} asks for both.
+class TIdURIOptionalFieldsSet {
 public:
-  using rtl::Exception::Exception;
+  constexpr TIdURIOptionalFieldsSet() noexcept = default;
+  constexpr TIdURIOptionalFieldsSet(std::initializer_list<TIdURIOptionalFields> AFields) noexcept {
+    for (TIdURIOptionalFields f : AFields) FBits |= Bit(f);
+  }
+  // The set of the low two bits of ABits; higher bits are ignored.
+  static constexpr TIdURIOptionalFieldsSet FromBits(unsigned ABits) noexcept {
+    TIdURIOptionalFieldsSet s;
+    s.FBits = static_cast<std::uint8_t>(ABits & 3u);
+    return s;
+  }
+  constexpr unsigned Bits() const noexcept { return FBits; }
+
+  constexpr bool Contains(TIdURIOptionalFields AField) const noexcept { return (FBits & Bit(AField)) != 0; }
+  constexpr bool Empty() const noexcept { return FBits == 0; }
+  constexpr TIdURIOptionalFieldsSet& Include(TIdURIOptionalFields AField) noexcept {
+    FBits |= Bit(AField);
+    return *this;
+  }
+  constexpr TIdURIOptionalFieldsSet& Exclude(TIdURIOptionalFields AField) noexcept {
+    FBits &= static_cast<std::uint8_t>(~Bit(AField));
+    return *this;
+  }
+
+  // Union, difference and intersection.
+  friend constexpr TIdURIOptionalFieldsSet operator+(TIdURIOptionalFieldsSet A,
+                                                     TIdURIOptionalFieldsSet B) noexcept {
+    return FromBits(A.FBits | B.FBits);
+  }
+  friend constexpr TIdURIOptionalFieldsSet operator-(TIdURIOptionalFieldsSet A,
+                                                     TIdURIOptionalFieldsSet B) noexcept {
+    return FromBits(A.FBits & ~B.FBits);
+  }
+  friend constexpr TIdURIOptionalFieldsSet operator*(TIdURIOptionalFieldsSet A,
+                                                     TIdURIOptionalFieldsSet B) noexcept {
+    return FromBits(A.FBits & B.FBits);
+  }
+  friend constexpr bool operator==(TIdURIOptionalFieldsSet, TIdURIOptionalFieldsSet) noexcept = default;
+
+private:
+  static constexpr std::uint8_t Bit(TIdURIOptionalFields AField) noexcept {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(AField));
+  }
+  std::uint8_t FBits = 0;
+};
+
+// Gives each exception class its own Toss. A static member cannot see the
+// name of the class it was called through, so every class of the hierarchy
+// passes itself in as TSelf; a derived class's Toss then hides its base's,
+// and EIdURIException::Toss raises an EIdURIException. A class of your own
+// derives through it too: class EMine : public TIdTossable<EMine, EIdException>.
+template <class TSelf, class TBase>
+class TIdTossable : public TBase {
+public:
+  using TBase::TBase;
+  // Raises a TSelf, built by its own constructor, with the message AMsg.
+  [[noreturn]] static void Toss(std::u16string_view AMsg) { throw TSelf(AMsg); }
+};
+
+// Base of the URI module's exceptions. Adds no data.
+class EIdException : public TIdTossable<EIdException, rtl::Exception> {
+public:
+  explicit EIdException(std::u16string_view AMsg) : TIdTossable(AMsg) {}
   const char* ClassName() const noexcept override { return "EIdException"; }
+};
+
+// Raised by composition when the protocol or the host is empty.
+class EIdURIException : public TIdTossable<EIdURIException, EIdException> {
+public:
+  using TIdTossable::TIdTossable;
+  const char* ClassName() const noexcept override { return "EIdURIException"; }
 };
 
 class TIdURI {
@@ -54,6 +147,67 @@ public:
   // after that ":" (as in "c:\\x" or "http:\/") are left as written. The
   // length never changes.
   static void NormalizePath(std::u16string& APath);
+
+  // --- Composition: the stored fields concatenated, nothing escaped. ---
+
+  // Protocol "://" [Username [":" Password] "@"] Host [":" Port]
+  // GetPathAndParams() ["#" Bookmark]. User information is written only with
+  // ofAuthInfo and a non-empty Username (an empty Password writes no ":");
+  // the bookmark only with ofBookmark and when it is not empty. The host is
+  // written as stored, so no brackets come back for IPv6. The port is left
+  // out when empty, or when it is the default port of the protocol, compared
+  // as text ("80" for HTTP, "443" for HTTPS, "21" for FTP; the protocol
+  // matched ignoring ASCII letter case, so HTTP:80 goes but http:080 stays).
+  // No "/" is inserted before the path.
+  //
+  // Throws EIdURIException with "プロトコル フィールドが空です" when Protocol
+  // is empty (tested first), then with "ホスト フィールドが空です" when Host is
+  // empty. Changes nothing in the record.
+  std::u16string GetFullURI(TIdURIOptionalFieldsSet AOptionalFields = {ofAuthInfo, ofBookmark}) const;
+
+  // Path + Document, then "?" + Params when Params is not empty. Never throws;
+  // empty for an empty record.
+  std::u16string GetPathAndParams() const;
+
+  // Reading URI: GetFullURI({}), so without user information and bookmark.
+  // Not a pure read: it also stores GetFullURI({ofAuthInfo, ofBookmark}) as
+  // the record's normalized text, which a failed read leaves as it was.
+  // Throws as GetFullURI.
+  std::u16string URI();
+
+  // --- Percent notation. ---
+  //
+  // AByteEncoding turns characters into bytes and back; null means
+  // rtl::TEncoding::UTF8(). It stays the caller's and is never freed.
+
+  // Escapes text meant for the path or document of a URL: U+0021..U+007F
+  // are copied except the 15 characters *<>#%"{}|\^[]`+ ; everything else
+  // (controls, space, U+0080 and above, the 15) becomes "%XX" per byte, in
+  // upper-case hex. Nothing is decoded first: "%" itself becomes %25.
+  // Throws rtl::EArgumentException naming the 1-based position of a lone
+  // surrogate.
+  static std::u16string PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
+
+  // As PathEncode for text after "?", with two differences: "+" and U+0080
+  // are copied unchanged.
+  static std::u16string ParamsEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
+
+  // Parses ASrc, escapes Path and Document with PathEncode and Params with
+  // ParamsEncode, and returns the URI read back: user information and
+  // bookmark are dropped, a default port too. A "#" left in the parameters
+  // becomes %23. Throws EIdURIException for text without protocol or host
+  // (so for empty and relative text), and as the encoders.
+  static std::u16string URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
+
+  // Decodes "%XX" (a byte) and "%uXXXX" (one UTF-16 code unit, turned into
+  // bytes on its own) escapes; every other code unit counts as the byte of
+  // its low eight bits. The bytes of the whole text are then decoded at
+  // once, so "%C3%A9" gives U+00E9. "+" stays "+". An escape whose digits do
+  // not read as hex (trailing blanks are dropped first) is dropped silently
+  // with its 3 or 6 positions. Never throws for any ASrc; with UTF-8, bytes
+  // that are not well-formed UTF-8 (a lone %E9, a literal U+00E9) give empty
+  // text. A lone surrogate from %u becomes U+FFFD.
+  static std::u16string URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
 
   // Field accessors: each reads or writes its own field and nothing else.
   // All texts are raw, as they stand in the URL.

@@ -1,0 +1,271 @@
+// Percent notation: PathEncode, ParamsEncode, URLEncode and URLDecode.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "rtl/Exception.h"
+#include "rtl/Utf.h"
+#include "uri/IdURI.h"
+
+namespace IdURI {
+
+namespace {
+
+// The characters the two encoders always escape. The path set adds "+",
+// which in parameters commonly stands for a space and so must stay as is.
+constexpr std::u16string_view kParamsEscapeSet = u"*<>#%\"{}|\\^[]`";
+constexpr std::u16string_view kPathEscapeSet = u"*<>#%\"{}|\\^[]`+";
+static_assert(kParamsEscapeSet.size() == 14 && kPathEscapeSet.size() == 15);
+
+// Which code units an encoder copies: Copy[c] for c up to U+0080, the end
+// of the widest range; everything above is escaped.
+struct TEscapeRule {
+  std::array<bool, 0x81> Copy{};
+};
+
+constexpr TEscapeRule MakeRule(std::u16string_view ASet, char16_t ALastCopied) {
+  TEscapeRule rule;
+  for (char16_t c = 0x21; c <= ALastCopied; ++c) rule.Copy[c] = true;
+  for (char16_t c : ASet) rule.Copy[c] = false;
+  return rule;
+}
+
+// U+0080 is copied by ParamsEncode only: it then decodes to a lone byte 80.
+constexpr TEscapeRule kParamsRule = MakeRule(kParamsEscapeSet, 0x80);
+constexpr TEscapeRule kPathRule = MakeRule(kPathEscapeSet, 0x7F);
+
+inline bool Copies(const TEscapeRule& ARule, char16_t c) noexcept {
+  return c <= 0x80 && ARule.Copy[c];
+}
+
+constexpr char16_t kHex[] = u"0123456789ABCDEF";
+
+inline char16_t* PutEscape(char16_t* AOut, unsigned char AByte) noexcept {
+  AOut[0] = u'%';
+  AOut[1] = kHex[AByte >> 4];
+  AOut[2] = kHex[AByte & 0xF];
+  return AOut + 3;
+}
+
+bool IsHigh(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
+
+[[noreturn]] void ThrowLoneSurrogate(std::size_t AIndex) {
+  std::u16string msg = u"Lone surrogate at position ";
+  for (char c : std::to_string(AIndex + 1)) msg.push_back(static_cast<char16_t>(c));
+  throw rtl::EArgumentException(msg);
+}
+
+// Code units in the character at ASrc[i]: 2 for a surrogate pair, else 1.
+// Throws for a high surrogate without a low one after it and for a low one
+// (a low that follows a high is taken with it, so is never asked about).
+inline std::size_t CharLength(std::u16string_view ASrc, std::size_t i) {
+  const char16_t c = ASrc[i];
+  if (c < 0xD800 || c > 0xDFFF) return 1;
+  if (IsHigh(c) && i + 1 < ASrc.size() && IsLow(ASrc[i + 1])) return 2;
+  ThrowLoneSurrogate(i);
+}
+
+// UTF-8 straight into the result: one pass to size it exactly (and to
+// find a lone surrogate before anything is allocated), one to fill it.
+std::u16string EncodeUtf8(std::u16string_view ASrc, std::size_t AFirst, const TEscapeRule& ARule) {
+  const std::size_t n = ASrc.size();
+  std::size_t size = AFirst;
+  for (std::size_t i = AFirst; i < n; ++i) {
+    const char16_t c = ASrc[i];
+    if (Copies(ARule, c))
+      size += 1;
+    else if (c < 0x80)
+      size += 3;
+    else if (c < 0x800)
+      size += 6;
+    else if (c < 0xD800 || c > 0xDFFF)
+      size += 9;
+    else
+      size += 12, i += CharLength(ASrc, i) - 1;
+  }
+
+  std::u16string result(size, u'\0');
+  char16_t* out = result.data();
+  std::memcpy(out, ASrc.data(), AFirst * sizeof(char16_t));
+  out += AFirst;
+  for (std::size_t i = AFirst; i < n; ++i) {
+    const char16_t c = ASrc[i];
+    if (Copies(ARule, c)) {
+      *out++ = c;
+    } else if (c < 0x80) {
+      out = PutEscape(out, static_cast<unsigned char>(c));
+    } else if (c < 0x800) {
+      out = PutEscape(out, static_cast<unsigned char>(0xC0 | (c >> 6)));
+      out = PutEscape(out, static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    } else if (c < 0xD800 || c > 0xDFFF) {
+      out = PutEscape(out, static_cast<unsigned char>(0xE0 | (c >> 12)));
+      out = PutEscape(out, static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
+      out = PutEscape(out, static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    } else { // a pair: checked by the sizing pass
+      const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(ASrc[++i]) - 0xDC00);
+      out = PutEscape(out, static_cast<unsigned char>(0xF0 | (cp >> 18)));
+      out = PutEscape(out, static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F)));
+      out = PutEscape(out, static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F)));
+      out = PutEscape(out, static_cast<unsigned char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return result;
+}
+
+// Any other encoding: asked for the bytes of one character at a time, as
+// an encoding may treat characters differently in context.
+std::u16string EncodeWith(std::u16string_view ASrc, std::size_t AFirst, const rtl::TEncoding& AEncoding,
+                          const TEscapeRule& ARule) {
+  const std::size_t n = ASrc.size();
+  std::u16string result;
+  result.reserve(AFirst + (n - AFirst) * 3);
+  result.append(ASrc.substr(0, AFirst));
+  std::string bytes; // reused for every character
+  for (std::size_t i = AFirst; i < n;) {
+    const char16_t c = ASrc[i];
+    if (Copies(ARule, c)) {
+      result.push_back(c);
+      ++i;
+      continue;
+    }
+    const std::size_t len = CharLength(ASrc, i);
+    bytes.clear();
+    AEncoding.GetBytes(ASrc.substr(i, len), bytes);
+    const std::size_t at = result.size();
+    result.resize(at + bytes.size() * 3);
+    char16_t* out = result.data() + at;
+    for (char b : bytes) out = PutEscape(out, static_cast<unsigned char>(b));
+    i += len;
+  }
+  return result;
+}
+
+bool IsUtf8(const rtl::TEncoding* AEncoding) noexcept {
+  return AEncoding == nullptr || AEncoding == rtl::TEncoding::UTF8();
+}
+
+std::u16string Encode(std::u16string_view ASrc, const rtl::TEncoding* AEncoding, const TEscapeRule& ARule) {
+  std::size_t first = 0; // text that needs no escape is returned as is
+  while (first < ASrc.size() && Copies(ARule, ASrc[first])) ++first;
+  if (first == ASrc.size()) return std::u16string(ASrc);
+  if (IsUtf8(AEncoding)) return EncodeUtf8(ASrc, first, ARule);
+  return EncodeWith(ASrc, first, *AEncoding, ARule);
+}
+
+// 0..15 for an ASCII hex digit of either case, -1 for anything else.
+constexpr std::array<signed char, 128> kHexValue = [] {
+  std::array<signed char, 128> t{};
+  for (auto& v : t) v = -1;
+  for (int d = 0; d < 10; ++d) t['0' + d] = static_cast<signed char>(d);
+  for (int d = 0; d < 6; ++d) {
+    t['A' + d] = static_cast<signed char>(10 + d);
+    t['a' + d] = static_cast<signed char>(10 + d);
+  }
+  return t;
+}();
+
+// The value of the ALen (at most 4) code units at AUnits read as hex, after
+// dropping trailing code units at or below U+0020; -1 unless what is left
+// is one or more hex digits and nothing else.
+inline int ReadHex(const char16_t* AUnits, std::size_t ALen) noexcept {
+  while (ALen > 0 && AUnits[ALen - 1] <= u' ') --ALen;
+  if (ALen == 0) return -1;
+  int value = 0;
+  for (std::size_t k = 0; k < ALen; ++k) {
+    const char16_t c = AUnits[k];
+    const int d = c < 128 ? kHexValue[c] : -1;
+    if (d < 0) return -1;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+} // namespace
+
+std::u16string TIdURI::PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
+  return Encode(ASrc, AByteEncoding, kPathRule);
+}
+
+std::u16string TIdURI::ParamsEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
+  return Encode(ASrc, AByteEncoding, kParamsRule);
+}
+
+std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
+  // A local record: gone on every way out, exceptions included.
+  TIdURI uri(ASrc);
+  uri.Fpath = PathEncode(uri.Fpath, AByteEncoding);
+  uri.FDocument = PathEncode(uri.FDocument, AByteEncoding);
+  uri.FParams = ParamsEncode(uri.FParams, AByteEncoding);
+  return uri.URI();
+}
+
+std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
+  const bool utf8 = IsUtf8(AByteEncoding);
+  const std::size_t n = ASrc.size();
+  const char16_t* src = ASrc.data();
+
+  // Every step writes at most one byte per code unit it consumes (with
+  // UTF-8, a %u escape needs 3 digits for 3 bytes), so the buffer is sized
+  // once; only another encoding's %u bytes may need more room.
+  std::string bytes(n, '\0');
+  std::size_t k = 0;
+  std::string unitBytes; // another encoding's bytes of one %u code unit
+
+  for (std::size_t i = 0; i < n;) {
+    const char16_t c = src[i];
+    if (c != u'%') {
+      bytes[k++] = static_cast<char>(c & 0xFF);
+      ++i;
+      continue;
+    }
+    if (i + 1 < n && (src[i + 1] == u'u' || src[i + 1] == u'U')) {
+      const std::size_t from = i + 2;
+      const int value = ReadHex(src + from, std::min<std::size_t>(4, n - std::min(from, n)));
+      i += 6;
+      if (value < 0) continue;
+      const auto unit = static_cast<char16_t>(value);
+      if (utf8) {
+        // A lone surrogate half becomes U+FFFD, so the bytes stay well-formed.
+        char32_t code = unit;
+        if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+        if (code < 0x80) {
+          bytes[k++] = static_cast<char>(code);
+        } else if (code < 0x800) {
+          bytes[k++] = static_cast<char>(0xC0 | (code >> 6));
+          bytes[k++] = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+          bytes[k++] = static_cast<char>(0xE0 | (code >> 12));
+          bytes[k++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          bytes[k++] = static_cast<char>(0x80 | (code & 0x3F));
+        }
+        continue;
+      }
+      unitBytes.clear();
+      try {
+        AByteEncoding->GetBytes(std::u16string_view(&unit, 1), unitBytes);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception&) {
+        continue; // the encoding cannot write it: dropped like a bad escape
+      }
+      const std::size_t rest = i < n ? n - i : 0;
+      if (k + unitBytes.size() + rest > bytes.size()) bytes.resize(k + unitBytes.size() + rest);
+      std::memcpy(bytes.data() + k, unitBytes.data(), unitBytes.size());
+      k += unitBytes.size();
+      continue;
+    }
+    const int value = ReadHex(src + i + 1, std::min<std::size_t>(2, n - i - 1));
+    i += 3;
+    if (value >= 0) bytes[k++] = static_cast<char>(value);
+  }
+
+  const std::string_view collected(bytes.data(), k);
+  if (!utf8) return AByteEncoding->GetString(collected);
+  std::u16string text;
+  rtl::AppendUtf16(text, collected); // strict: leaves text empty when ill-formed
+  return text;
+}
+
+} // namespace IdURI
