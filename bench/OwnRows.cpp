@@ -13,7 +13,6 @@
 namespace {
 
 const bench::Corpus& C() { return bench::Urls(); }
-std::size_t UrlBytes() { return C().bytes; }
 
 std::size_t ParseFresh() {
   for (const std::u16string& url : C().utf16) {
@@ -77,10 +76,10 @@ std::size_t Widen() {
   return C().utf8.size();
 }
 
-[[maybe_unused]] const bool registered = bench::AddRow({"parse/TIdURI", false, ParseFresh, UrlBytes}) &&
-                        bench::AddRow({"parse/TIdURI reused", false, ParseReused, UrlBytes}) &&
-                        bench::AddRow({"listing/GetParentURL", false, Listing, UrlBytes}) &&
-                        bench::AddRow({"limit/memcpy", false, Memcpy, UrlBytes}) &&
-                        bench::AddRow({"limit/widen to u16string", false, Widen, UrlBytes});
+[[maybe_unused]] const bool registered = bench::AddRow({"parse/TIdURI", false, ParseFresh, bench::Urls}) &&
+                        bench::AddRow({"parse/TIdURI reused", false, ParseReused, bench::Urls}) &&
+                        bench::AddRow({"listing/GetParentURL", false, Listing, bench::Urls}) &&
+                        bench::AddRow({"limit/memcpy", false, Memcpy, bench::Urls}) &&
+                        bench::AddRow({"limit/widen to u16string", false, Widen, bench::Urls});
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/Corpus.h"
+
 namespace bench {
 
 struct Row {
@@ -14,8 +16,8 @@ struct Row {
   bool Peer = false; // a library we compare against
   // One pass over the inputs; returns the number of items processed.
   std::size_t (*Pass)() = nullptr;
-  // UTF-8 bytes of the inputs of one pass (the MB/s column), and the items.
-  std::size_t (*Bytes)() = nullptr;
+  // The inputs: their UTF-8 bytes give the MB/s column, their name the label.
+  const Corpus& (*Input)() = nullptr;
 };
 
 // Adds a row; called from the static initialisers of the row sources.

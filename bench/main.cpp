@@ -31,13 +31,13 @@ void Time(benchmark::State& AState, const bench::Row& ARow) {
   for (auto _ : AState) items += ARow.Pass();
   const std::uint64_t allocs = bench::Allocations() - allocs0;
   AState.SetItemsProcessed(static_cast<std::int64_t>(items));
-  AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations() * ARow.Bytes()));
+  AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations() * ARow.Input().bytes));
   AState.counters["ns/item"] = benchmark::Counter(
       static_cast<double>(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   // operator new only: C libraries that call malloc directly show 0.
   AState.counters["allocs/item"] = static_cast<double>(allocs) / static_cast<double>(items);
   AState.counters["peer"] = ARow.Peer ? 1 : 0; // for bench/report.py
-  AState.SetLabel(bench::Urls().name);
+  AState.SetLabel(ARow.Input().name);
 }
 
 std::vector<const bench::Row*> Sorted() {

@@ -16,7 +16,7 @@ for job in "$@"; do
     run)   pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}") ;;
     test)  pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest libgtest-dev
                   libgmock-dev libbenchmark-dev clang libclang-rt-14-dev) ;;
-    bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind liburiparser-dev
+    bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind time liburiparser-dev
                   libboost-url1.81-dev libcurl4-openssl-dev) ;;
     fuzz)  pkgs+=("${common[@]}" clang libclang-rt-14-dev) ;;
     *) echo "deps.sh: unknown job '$job'" >&2; exit 2 ;;
