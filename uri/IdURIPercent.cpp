@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"
@@ -182,6 +186,153 @@ inline int ReadHex(const char16_t* AUnits, std::size_t ALen) noexcept {
   return value;
 }
 
+// Strict UTF-8 decoding fed one byte at a time, writing UTF-16 as each
+// character completes. It accepts exactly what rtl::AppendUtf16 accepts.
+class TUtf8Sink {
+public:
+  explicit TUtf8Sink(char16_t* AOut) noexcept : FOut(AOut) {}
+
+  // False once the bytes so far cannot be well-formed UTF-8.
+  bool Put(unsigned char AByte) noexcept {
+    if (FNeed == 0) {
+      if (AByte < 0x80) {
+        *FOut++ = AByte;
+        return true;
+      }
+      FLow = 0x80;
+      FHigh = 0xBF;
+      if (AByte >= 0xC2 && AByte <= 0xDF) {
+        FNeed = 1;
+        FCode = AByte & 0x1F;
+      } else if (AByte >= 0xE0 && AByte <= 0xEF) {
+        FNeed = 2;
+        FCode = AByte & 0x0F;
+        if (AByte == 0xE0) FLow = 0xA0;  // no overlongs
+        if (AByte == 0xED) FHigh = 0x9F; // no surrogates
+      } else if (AByte >= 0xF0 && AByte <= 0xF4) {
+        FNeed = 3;
+        FCode = AByte & 0x07;
+        if (AByte == 0xF0) FLow = 0x90;  // no overlongs
+        if (AByte == 0xF4) FHigh = 0x8F; // nothing above U+10FFFF
+      } else {
+        return false;
+      }
+      return true;
+    }
+    if (AByte < FLow || AByte > FHigh) return false;
+    FLow = 0x80; // only the second byte of a sequence has narrower bounds
+    FHigh = 0xBF;
+    FCode = (FCode << 6) | (AByte & 0x3F);
+    if (--FNeed == 0) {
+      if (FCode < 0x10000) {
+        *FOut++ = static_cast<char16_t>(FCode);
+      } else {
+        *FOut++ = static_cast<char16_t>(0xD800 + ((FCode - 0x10000) >> 10));
+        *FOut++ = static_cast<char16_t>(0xDC00 + ((FCode - 0x10000) & 0x3FF));
+      }
+    }
+    return true;
+  }
+
+  // At a character boundary: copies the code units from AFrom up to the
+  // first "%", or the first whose low byte is not ASCII, or AEnd (eight at
+  // a time where the processor allows; the result has room, as it is as
+  // long as the source and never ahead of it). Returns where it stopped.
+  const char16_t* PutPlainRun(const char16_t* AFrom, const char16_t* AEnd) noexcept {
+    if (FNeed != 0) return AFrom;
+#if defined(__SSE2__)
+    const __m128i percent = _mm_set1_epi16(u'%');
+    const __m128i high = _mm_set1_epi16(0x80);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    while (AEnd - AFrom >= 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom));
+      const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, percent),
+                                        _mm_cmpeq_epi16(_mm_and_si128(v, high), high));
+      if (_mm_movemask_epi8(stop) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut), _mm_and_si128(v, low));
+      FOut += 8;
+      AFrom += 8;
+    }
+#endif
+    for (; AFrom != AEnd; ++AFrom) {
+      const char16_t c = *AFrom;
+      if (c == u'%' || (c & 0x80) != 0) break;
+      *FOut++ = static_cast<char16_t>(c & 0xFF);
+    }
+    return AFrom;
+  }
+
+  // Whether the bytes ended on a character boundary.
+  bool Complete() const noexcept { return FNeed == 0; }
+  char16_t* End() const noexcept { return FOut; }
+
+private:
+  char16_t* FOut;
+  char32_t FCode = 0;
+  unsigned FNeed = 0;
+  unsigned char FLow = 0x80, FHigh = 0xBF;
+};
+
+// URLDecode with UTF-8: the bytes are decoded as they are collected, so
+// there is no byte buffer, and the result is allocated once. Each step
+// consumes at least as many code units as it gives bytes, and UTF-8 never
+// needs more UTF-16 code units than bytes, so the result fits in n.
+std::u16string DecodeUtf8(std::u16string_view ASrc) {
+  const std::size_t n = ASrc.size();
+  const char16_t* src = ASrc.data();
+  std::u16string text(n, u'\0');
+  TUtf8Sink sink(text.data());
+
+  for (std::size_t i = 0; i < n;) {
+    i = static_cast<std::size_t>(sink.PutPlainRun(src + i, src + n) - src);
+    if (i == n) break;
+    const char16_t c = src[i];
+    if (c != u'%') {
+      if (!sink.Put(static_cast<unsigned char>(c & 0xFF))) return {};
+      ++i;
+      continue;
+    }
+    // The common escape, two hex digits, read at once; all others as the
+    // general reading has it (fewer digits, trailing blanks).
+    if (i + 2 < n && src[i + 1] < 128 && src[i + 2] < 128) {
+      const int high = kHexValue[src[i + 1]], low = kHexValue[src[i + 2]];
+      if ((high | low) >= 0) {
+        if (!sink.Put(static_cast<unsigned char>(high * 16 + low))) return {};
+        i += 3;
+        continue;
+      }
+    }
+    if (i + 1 < n && (src[i + 1] == u'u' || src[i + 1] == u'U')) {
+      const std::size_t from = i + 2;
+      const int value = ReadHex(src + from, std::min<std::size_t>(4, n - std::min(from, n)));
+      i += 6;
+      if (value < 0) continue;
+      // A lone surrogate half becomes U+FFFD, so the bytes stay well-formed.
+      char32_t code = static_cast<char16_t>(value);
+      if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+      bool ok;
+      if (code < 0x80) {
+        ok = sink.Put(static_cast<unsigned char>(code));
+      } else if (code < 0x800) {
+        ok = sink.Put(static_cast<unsigned char>(0xC0 | (code >> 6))) &&
+             sink.Put(static_cast<unsigned char>(0x80 | (code & 0x3F)));
+      } else {
+        ok = sink.Put(static_cast<unsigned char>(0xE0 | (code >> 12))) &&
+             sink.Put(static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F))) &&
+             sink.Put(static_cast<unsigned char>(0x80 | (code & 0x3F)));
+      }
+      if (!ok) return {};
+      continue;
+    }
+    const int value = ReadHex(src + i + 1, std::min<std::size_t>(2, n - i - 1));
+    i += 3;
+    if (value >= 0 && !sink.Put(static_cast<unsigned char>(value))) return {};
+  }
+  if (!sink.Complete()) return {};
+  text.resize(static_cast<std::size_t>(sink.End() - text.data()));
+  return text;
+}
+
 } // namespace
 
 std::u16string TIdURI::PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
@@ -202,16 +353,16 @@ std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding*
 }
 
 std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  const bool utf8 = IsUtf8(AByteEncoding);
+  if (IsUtf8(AByteEncoding)) return DecodeUtf8(ASrc);
+  // Another encoding: collect the bytes, and let it turn them into text.
   const std::size_t n = ASrc.size();
   const char16_t* src = ASrc.data();
 
-  // Every step writes at most one byte per code unit it consumes (with
-  // UTF-8, a %u escape needs 3 digits for 3 bytes), so the buffer is sized
-  // once; only another encoding's %u bytes may need more room.
+  // Every step writes at most one byte per code unit it consumes, so the
+  // buffer is sized once; only the encoding's %u bytes may need more room.
   std::string bytes(n, '\0');
   std::size_t k = 0;
-  std::string unitBytes; // another encoding's bytes of one %u code unit
+  std::string unitBytes; // the encoding's bytes of one %u code unit
 
   for (std::size_t i = 0; i < n;) {
     const char16_t c = src[i];
@@ -226,22 +377,6 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
       i += 6;
       if (value < 0) continue;
       const auto unit = static_cast<char16_t>(value);
-      if (utf8) {
-        // A lone surrogate half becomes U+FFFD, so the bytes stay well-formed.
-        char32_t code = unit;
-        if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
-        if (code < 0x80) {
-          bytes[k++] = static_cast<char>(code);
-        } else if (code < 0x800) {
-          bytes[k++] = static_cast<char>(0xC0 | (code >> 6));
-          bytes[k++] = static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-          bytes[k++] = static_cast<char>(0xE0 | (code >> 12));
-          bytes[k++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-          bytes[k++] = static_cast<char>(0x80 | (code & 0x3F));
-        }
-        continue;
-      }
       unitBytes.clear();
       try {
         AByteEncoding->GetBytes(std::u16string_view(&unit, 1), unitBytes);
@@ -260,12 +395,7 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
     i += 3;
     if (value >= 0) bytes[k++] = static_cast<char>(value);
   }
-
-  const std::string_view collected(bytes.data(), k);
-  if (!utf8) return AByteEncoding->GetString(collected);
-  std::u16string text;
-  rtl::AppendUtf16(text, collected); // strict: leaves text empty when ill-formed
-  return text;
+  return AByteEncoding->GetString(std::string_view(bytes.data(), k));
 }
 
 } // namespace IdURI
