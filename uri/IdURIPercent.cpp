@@ -26,12 +26,28 @@ static_assert(kParamsEscapeSet.size() == 14 && kPathEscapeSet.size() == 15);
 // of the widest range; everything above is escaped.
 struct TEscapeRule {
   std::array<bool, 0x81> Copy{};
+  // The same, for eight code units at a time: copied are those from U+0021
+  // to Last that lie in none of the Runs (ranges of escaped code units).
+  struct TRun {
+    char16_t First = 0, Last = 0;
+  };
+  char16_t Last = 0;
+  std::array<TRun, 8> Runs{};
+  std::size_t RunCount = 0;
 };
 
 constexpr TEscapeRule MakeRule(std::u16string_view ASet, char16_t ALastCopied) {
   TEscapeRule rule;
   for (char16_t c = 0x21; c <= ALastCopied; ++c) rule.Copy[c] = true;
   for (char16_t c : ASet) rule.Copy[c] = false;
+  rule.Last = ALastCopied;
+  for (char16_t c = 0x21; c <= ALastCopied; ++c) {
+    if (rule.Copy[c]) continue;
+    if (rule.RunCount > 0 && rule.Runs[rule.RunCount - 1].Last == c - 1)
+      rule.Runs[rule.RunCount - 1].Last = c;
+    else
+      rule.Runs.at(rule.RunCount++) = {c, c}; // more runs do not compile
+  }
   return rule;
 }
 
@@ -150,9 +166,40 @@ bool IsUtf8(const rtl::TEncoding* AEncoding) noexcept {
   return AEncoding == nullptr || AEncoding == rtl::TEncoding::UTF8();
 }
 
-std::u16string Encode(std::u16string_view ASrc, const rtl::TEncoding* AEncoding, const TEscapeRule& ARule) {
-  std::size_t first = 0; // text that needs no escape is returned as is
-  while (first < ASrc.size() && Copies(ARule, ASrc[first])) ++first;
+#if defined(__SSE2__)
+// Whether ARule copies all 8 code units at AAt. Signed comparisons suffice:
+// code units from U+8000 up compare as negative, below U+0021.
+template <const TEscapeRule& ARule>
+bool CopiesBlock(const char16_t* AAt) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
+  auto at = [](int AValue) { return _mm_set1_epi16(static_cast<short>(AValue)); };
+  const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(v, at(0x20)), _mm_cmplt_epi16(v, at(ARule.Last + 1)));
+  __m128i escaped = _mm_setzero_si128();
+  for (std::size_t r = 0; r < ARule.RunCount; ++r) {
+    const auto [first, last] = ARule.Runs[r];
+    escaped = _mm_or_si128(escaped, first == last ? _mm_cmpeq_epi16(v, at(first))
+                                                  : _mm_and_si128(_mm_cmpgt_epi16(v, at(first - 1)),
+                                                                  _mm_cmplt_epi16(v, at(last + 1))));
+  }
+  return _mm_movemask_epi8(_mm_andnot_si128(escaped, inRange)) == 0xFFFF;
+}
+#endif
+
+// How many code units at the start of ASrc ARule copies.
+template <const TEscapeRule& ARule>
+std::size_t CopiedPrefix(std::u16string_view ASrc) noexcept {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  while (i + 8 <= ASrc.size() && CopiesBlock<ARule>(ASrc.data() + i)) i += 8;
+#endif
+  while (i < ASrc.size() && Copies(ARule, ASrc[i])) ++i;
+  return i;
+}
+
+template <const TEscapeRule& ARule>
+std::u16string Encode(std::u16string_view ASrc, const rtl::TEncoding* AEncoding) {
+  // Text that needs no escape, most paths, is returned as is.
+  const std::size_t first = CopiedPrefix<ARule>(ASrc);
   if (first == ASrc.size()) return std::u16string(ASrc);
   if (IsUtf8(AEncoding)) return EncodeUtf8(ASrc, first, ARule);
   return EncodeWith(ASrc, first, *AEncoding, ARule);
@@ -336,11 +383,11 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
 } // namespace
 
 std::u16string TIdURI::PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  return Encode(ASrc, AByteEncoding, kPathRule);
+  return Encode<kPathRule>(ASrc, AByteEncoding);
 }
 
 std::u16string TIdURI::ParamsEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  return Encode(ASrc, AByteEncoding, kParamsRule);
+  return Encode<kParamsRule>(ASrc, AByteEncoding);
 }
 
 std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
