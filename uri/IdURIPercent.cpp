@@ -59,6 +59,56 @@ inline bool Copies(const TEscapeRule& ARule, char16_t c) noexcept {
   return c <= 0x80 && ARule.Copy[c];
 }
 
+#if defined(__SSE2__)
+// Lanes of 0xFFFF where ARule copies the code unit, of the 8 at AAt.
+// Signed comparisons suffice: code units from U+8000 up compare as
+// negative, below U+0021.
+template <const TEscapeRule& ARule>
+__m128i CopiedLanes(__m128i AUnits) noexcept {
+  const __m128i v = AUnits;
+  auto at = [](int AValue) { return _mm_set1_epi16(static_cast<short>(AValue)); };
+  const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(v, at(0x20)), _mm_cmplt_epi16(v, at(ARule.Last + 1)));
+  __m128i escaped = _mm_setzero_si128();
+  for (std::size_t r = 0; r < ARule.RunCount; ++r) {
+    const auto [first, last] = ARule.Runs[r];
+    escaped = _mm_or_si128(escaped, first == last ? _mm_cmpeq_epi16(v, at(first))
+                                                  : _mm_and_si128(_mm_cmpgt_epi16(v, at(first - 1)),
+                                                                  _mm_cmplt_epi16(v, at(last + 1))));
+  }
+  return _mm_andnot_si128(escaped, inRange);
+}
+
+__m128i Load8(const char16_t* AAt) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
+}
+
+// Whether ARule copies all 8 code units at AAt.
+template <const TEscapeRule& ARule>
+bool CopiesBlock(const char16_t* AAt) noexcept {
+  return _mm_movemask_epi8(CopiedLanes<ARule>(Load8(AAt))) == 0xFFFF;
+}
+
+// The escaped length, in code units, of the 8 code units at AAt, none of
+// them a surrogate: 1 copied, 3 for an escaped byte, 6 below U+0800, else 9.
+// Returns -1 when there is a surrogate among them.
+template <const TEscapeRule& ARule>
+int EscapedLength8(const char16_t* AAt) noexcept {
+  const __m128i v = Load8(AAt);
+  auto at = [](int AValue) { return _mm_set1_epi16(static_cast<short>(AValue)); };
+  const __m128i zero = _mm_setzero_si128();
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, at(0xF800)), at(0xD800))) != 0) return -1;
+  const __m128i below800 = _mm_cmpeq_epi16(_mm_and_si128(v, at(0xF800)), zero);
+  const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(v, at(0xFF80)), zero);
+  __m128i w = _mm_sub_epi16(at(9), _mm_and_si128(below800, at(3)));
+  w = _mm_sub_epi16(w, _mm_and_si128(below80, at(3)));
+  const __m128i copied = CopiedLanes<ARule>(v); // U+0080 too, for the parameters
+  w = _mm_or_si128(_mm_andnot_si128(copied, w), _mm_and_si128(copied, at(1)));
+  const __m128i sums = _mm_madd_epi16(w, at(1)); // four 32-bit sums of pairs
+  const __m128i half = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
+  return _mm_cvtsi128_si32(_mm_add_epi32(half, _mm_shuffle_epi32(half, 0xB1)));
+}
+#endif
+
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
 
 inline char16_t* PutEscape(char16_t* AOut, unsigned char AByte) noexcept {
@@ -89,10 +139,21 @@ inline std::size_t CharLength(std::u16string_view ASrc, std::size_t i) {
 
 // UTF-8 straight into the result: one pass to size it exactly (and to
 // find a lone surrogate before anything is allocated), one to fill it.
-std::u16string EncodeUtf8(std::u16string_view ASrc, std::size_t AFirst, const TEscapeRule& ARule) {
+template <const TEscapeRule& ARule>
+std::u16string EncodeUtf8(std::u16string_view ASrc, std::size_t AFirst) {
   const std::size_t n = ASrc.size();
   std::size_t size = AFirst;
   for (std::size_t i = AFirst; i < n; ++i) {
+#if defined(__SSE2__)
+    // Eight at a time while no surrogate is among them.
+    if (i + 8 <= n) {
+      if (const int length = EscapedLength8<ARule>(ASrc.data() + i); length >= 0) {
+        size += static_cast<std::size_t>(length);
+        i += 7;
+        continue;
+      }
+    }
+#endif
     const char16_t c = ASrc[i];
     if (Copies(ARule, c))
       size += 1;
@@ -166,25 +227,6 @@ bool IsUtf8(const rtl::TEncoding* AEncoding) noexcept {
   return AEncoding == nullptr || AEncoding == rtl::TEncoding::UTF8();
 }
 
-#if defined(__SSE2__)
-// Whether ARule copies all 8 code units at AAt. Signed comparisons suffice:
-// code units from U+8000 up compare as negative, below U+0021.
-template <const TEscapeRule& ARule>
-bool CopiesBlock(const char16_t* AAt) noexcept {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
-  auto at = [](int AValue) { return _mm_set1_epi16(static_cast<short>(AValue)); };
-  const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(v, at(0x20)), _mm_cmplt_epi16(v, at(ARule.Last + 1)));
-  __m128i escaped = _mm_setzero_si128();
-  for (std::size_t r = 0; r < ARule.RunCount; ++r) {
-    const auto [first, last] = ARule.Runs[r];
-    escaped = _mm_or_si128(escaped, first == last ? _mm_cmpeq_epi16(v, at(first))
-                                                  : _mm_and_si128(_mm_cmpgt_epi16(v, at(first - 1)),
-                                                                  _mm_cmplt_epi16(v, at(last + 1))));
-  }
-  return _mm_movemask_epi8(_mm_andnot_si128(escaped, inRange)) == 0xFFFF;
-}
-#endif
-
 // How many code units at the start of ASrc ARule copies.
 template <const TEscapeRule& ARule>
 std::size_t CopiedPrefix(std::u16string_view ASrc) noexcept {
@@ -201,7 +243,7 @@ std::u16string Encode(std::u16string_view ASrc, const rtl::TEncoding* AEncoding)
   // Text that needs no escape, most paths, is returned as is.
   const std::size_t first = CopiedPrefix<ARule>(ASrc);
   if (first == ASrc.size()) return std::u16string(ASrc);
-  if (IsUtf8(AEncoding)) return EncodeUtf8(ASrc, first, ARule);
+  if (IsUtf8(AEncoding)) return EncodeUtf8<ARule>(ASrc, first);
   return EncodeWith(ASrc, first, *AEncoding, ARule);
 }
 
@@ -331,10 +373,12 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
   TUtf8Sink sink(text.data());
 
   for (std::size_t i = 0; i < n;) {
-    i = static_cast<std::size_t>(sink.PutPlainRun(src + i, src + n) - src);
-    if (i == n) break;
     const char16_t c = src[i];
     if (c != u'%') {
+      if (const char16_t* stop = sink.PutPlainRun(src + i, src + n); stop != src + i) {
+        i = static_cast<std::size_t>(stop - src);
+        continue;
+      }
       if (!sink.Put(static_cast<unsigned char>(c & 0xFF))) return {};
       ++i;
       continue;
