@@ -11,7 +11,7 @@
 #
 # Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
 # generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
-# encode and decode rows), URLLIST_BENCH_REPETITIONS (default 10),
+# encode and decode rows), URLLIST_BENCH_REPETITIONS (default 20),
 # URLLIST_BENCH_URLS (URLs for the Python comparison, default 1000000).
 # Results stay in build/bench/results.
 set -euo pipefail
@@ -27,9 +27,9 @@ cmake --build "$build" -j"$jobs" --target uri_bench urlkit >/dev/null
 mkdir -p "$out"
 
 exe=$build/bench/uri_bench
-echo "== time: $("$exe" --rows | wc -l) rows, ${URLLIST_BENCH_REPETITIONS:-10} interleaved repetitions" >&2
+echo "== time: $("$exe" --rows | wc -l) rows, ${URLLIST_BENCH_REPETITIONS:-20} interleaved repetitions" >&2
 "$exe" --benchmark_enable_random_interleaving=true \
-  --benchmark_repetitions="${URLLIST_BENCH_REPETITIONS:-10}" --benchmark_min_time=0.2 \
+  --benchmark_repetitions="${URLLIST_BENCH_REPETITIONS:-20}" --benchmark_min_time=0.1 \
   --benchmark_format=json --benchmark_out="$out/time.json" >/dev/null
 echo "== instructions per item under callgrind" >&2
 bench/instructions.sh "$exe" >"$out/instructions.tsv"
