@@ -351,6 +351,17 @@ public:
     return AFrom;
   }
 
+  // At a character boundary: writes the character ACode, known to be a
+  // scalar value.
+  void PutCode(char32_t ACode) noexcept {
+    if (ACode < 0x10000) {
+      *FOut++ = static_cast<char16_t>(ACode);
+    } else {
+      *FOut++ = static_cast<char16_t>(0xD800 + ((ACode - 0x10000) >> 10));
+      *FOut++ = static_cast<char16_t>(0xDC00 + ((ACode - 0x10000) & 0x3FF));
+    }
+  }
+
   // Whether the bytes ended on a character boundary.
   bool Complete() const noexcept { return FNeed == 0; }
   char16_t* End() const noexcept { return FOut; }
@@ -361,6 +372,49 @@ private:
   unsigned FNeed = 0;
   unsigned char FLow = 0x80, FHigh = 0xBF;
 };
+
+// The byte of the two-digit escape at AText[i], or -1 when there is none
+// of that common form there (not "%", fewer than two units left, or not
+// two hex digits).
+inline int EscapedByteAt(const char16_t* AText, std::size_t i, std::size_t ALength) noexcept {
+  if (i + 2 >= ALength || AText[i] != u'%' || AText[i + 1] >= 128 || AText[i + 2] >= 128) return -1;
+  const int high = kHexValue[AText[i + 1]], low = kHexValue[AText[i + 2]];
+  return (high | low) < 0 ? -1 : high * 16 + low;
+}
+
+// A whole UTF-8 sequence written as escapes, led by ALead at AText[i]: its
+// character, and the code units it takes, or 0 when the escapes that follow
+// do not complete a well-formed sequence (the caller then goes byte by
+// byte, which finds the same bytes and the same fault).
+inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::size_t ALength,
+                                     int ALead, char32_t& ACode) noexcept {
+  std::size_t need;
+  int low = 0x80, high = 0xBF;
+  if (ALead >= 0xC2 && ALead <= 0xDF) {
+    need = 1;
+    ACode = static_cast<char32_t>(ALead & 0x1F);
+  } else if (ALead >= 0xE0 && ALead <= 0xEF) {
+    need = 2;
+    ACode = static_cast<char32_t>(ALead & 0x0F);
+    if (ALead == 0xE0) low = 0xA0;
+    if (ALead == 0xED) high = 0x9F;
+  } else if (ALead >= 0xF0 && ALead <= 0xF4) {
+    need = 3;
+    ACode = static_cast<char32_t>(ALead & 0x07);
+    if (ALead == 0xF0) low = 0x90;
+    if (ALead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k <= need; ++k) {
+    const int b = EscapedByteAt(AText, i + 3 * k, ALength);
+    if (b < low || b > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+    ACode = (ACode << 6) | static_cast<char32_t>(b & 0x3F);
+  }
+  return 3 * (need + 1);
+}
 
 // URLDecode with UTF-8: the bytes are decoded as they are collected, so
 // there is no byte buffer, and the result is allocated once. Each step
@@ -383,15 +437,21 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
       ++i;
       continue;
     }
-    // The common escape, two hex digits, read at once; all others as the
-    // general reading has it (fewer digits, trailing blanks).
-    if (i + 2 < n && src[i + 1] < 128 && src[i + 2] < 128) {
-      const int high = kHexValue[src[i + 1]], low = kHexValue[src[i + 2]];
-      if ((high | low) >= 0) {
-        if (!sink.Put(static_cast<unsigned char>(high * 16 + low))) return {};
-        i += 3;
-        continue;
+    // The common escape, two hex digits, read at once, and a character
+    // written as such escapes decoded at once; all others as the general
+    // reading has it (fewer digits, trailing blanks).
+    if (const int b = EscapedByteAt(src, i, n); b >= 0) {
+      char32_t code;
+      if (b >= 0x80 && sink.Complete()) {
+        if (const std::size_t taken = EscapedSequenceAt(src, i, n, b, code); taken > 0) {
+          sink.PutCode(code);
+          i += taken;
+          continue;
+        }
       }
+      if (!sink.Put(static_cast<unsigned char>(b))) return {};
+      i += 3;
+      continue;
     }
     if (i + 1 < n && (src[i + 1] == u'u' || src[i + 1] == u'U')) {
       const std::size_t from = i + 2;
