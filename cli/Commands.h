@@ -14,5 +14,9 @@ struct Context {
 };
 
 void AddParents(CLI::App& AApp, Context& AContext);
+void AddParse(CLI::App& AApp, Context& AContext);
+void AddCompose(CLI::App& AApp, Context& AContext);
+void AddEncode(CLI::App& AApp, Context& AContext);
+void AddDecode(CLI::App& AApp, Context& AContext);
 
 } // namespace urlkit

@@ -32,6 +32,14 @@ int Run(std::vector<std::string> AArgs) {
   app.footer(kFooter);
   app.require_subcommand(1);
   urlkit::AddParents(app, context);
+  urlkit::AddParse(app, context);
+  urlkit::AddCompose(app, context);
+  urlkit::AddEncode(app, context);
+  urlkit::AddDecode(app, context);
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+    const std::string own = sub->get_footer();
+    sub->footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
+  }
 
   try {
     try {

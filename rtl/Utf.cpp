@@ -1,10 +1,22 @@
 #include "rtl/Utf.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace rtl {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+
+// Four bytes spread into four 16-bit lanes, as UTF-16 code units in a
+// little-endian word.
+inline std::uint64_t Widen(std::uint32_t ABytes) noexcept {
+  std::uint64_t x = ABytes;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
+}
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -96,12 +108,29 @@ std::string Utf16ToUtf8(std::u16string_view AText) {
 }
 
 bool AppendUtf16(std::u16string& AOut, std::string_view ABytes) {
+  // Never more code units than bytes: sized once, written through a
+  // pointer, cut to length at the end.
   const std::size_t start = AOut.size();
-  AOut.reserve(start + ABytes.size());
+  AOut.resize(start + ABytes.size());
+  char16_t* out = AOut.data() + start;
+  const char* src = ABytes.data();
   for (std::size_t i = 0; i < ABytes.size();) {
+    // Eight ASCII bytes at once, tested and widened as one word.
+    if (std::endian::native == std::endian::little && i + 8 <= ABytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, src + i, 8);
+      if ((word & 0x8080808080808080u) == 0) {
+        const std::uint64_t units[2] = {Widen(static_cast<std::uint32_t>(word)),
+                                        Widen(static_cast<std::uint32_t>(word >> 32))};
+        std::memcpy(out, units, 16);
+        out += 8;
+        i += 8;
+        continue;
+      }
+    }
     const auto c0 = static_cast<unsigned char>(ABytes[i]);
     if (c0 < 0x80) { // the common case, kept out of SequenceAt
-      AOut.push_back(c0);
+      *out++ = c0;
       ++i;
       continue;
     }
@@ -112,14 +141,15 @@ bool AppendUtf16(std::u16string& AOut, std::string_view ABytes) {
       return false;
     }
     if (code < 0x10000) {
-      AOut.push_back(static_cast<char16_t>(code));
+      *out++ = static_cast<char16_t>(code);
     } else {
       code -= 0x10000;
-      AOut.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      AOut.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+      *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     }
     i += n;
   }
+  AOut.resize(static_cast<std::size_t>(out - AOut.data()));
   return true;
 }
 

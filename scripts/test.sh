@@ -9,7 +9,8 @@ cd "$root"
 "$root/scripts/deps.sh" test
 
 jobs=$(nproc 2>/dev/null || echo 2)
-werror=-DURLLIST_WERROR=ON
+# Tests are asked for explicitly, whatever an earlier configure cached.
+werror="-DURLLIST_WERROR=ON -DURLLIST_BUILD_TESTS=ON"
 
 echo "== native: build and test"
 cmake --preset native $werror >/dev/null

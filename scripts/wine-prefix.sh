@@ -3,17 +3,52 @@
 # the screenshot script share. A fresh prefix costs ~15 s, so it is reused
 # and re-created only when missing or older than this script.
 #
-#   scripts/wine-prefix.sh [PREFIX]     default: build/wineprefix
+#   scripts/wine-prefix.sh [PREFIX]             default: build/wineprefix
+#   scripts/wine-prefix.sh --display [PREFIX]   default: build/wineprefix-x11
+#   scripts/wine-prefix.sh --dpi N [PREFIX]     default: build/wineprefix-dpiN
 #
-# Headless by default (null graphics driver); scripts that take screenshots
-# switch the driver themselves. Prints the prefix path on stdout.
+# Headless by default (null graphics driver). With --display the prefix
+# uses the X11 driver instead, for running the program on a display or
+# under Xvfb for screenshots; it is a separate prefix, so that tests and
+# screenshots never change each other's settings. --dpi N makes a copy of
+# the headless prefix whose screen has N pixels per inch, for the scaling
+# tests. Prints the prefix path on stdout.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-prefix=${1:-${WINEPREFIX_URLLIST:-$here/build/wineprefix}}
+driver=null
+default=${WINEPREFIX_URLLIST:-$here/build/wineprefix}
+if [ "${1:-}" = --display ]; then
+  driver=x11
+  default=$here/build/wineprefix-x11
+  shift
+fi
+dpi=
+if [ "${1:-}" = --dpi ]; then
+  dpi=$2
+  default=$here/build/wineprefix-dpi$dpi
+  shift 2
+fi
+prefix=${1:-$default}
 mkdir -p "$(dirname "$prefix")"
 prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
 stamp=$prefix/.urllist-ready
+
+if [ -n "$dpi" ]; then
+  base=$("$0")
+  if [ ! -f "$stamp" ] || [ "$stamp" -ot "$0" ] || [ "$stamp" -ot "$base/.urllist-ready" ]; then
+    rm -rf "$prefix"
+    cp -a "$base" "$prefix" # about a second; a new prefix takes fifteen
+    rm -f "$stamp"
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wineserver -w
+    touch "$stamp"
+  fi
+  echo "$prefix"
+  exit 0
+fi
+
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
 
 if [ ! -f "$stamp" ] || [ "$stamp" -ot "$0" ]; then
   rm -rf "$prefix"
@@ -22,7 +57,7 @@ if [ ! -f "$stamp" ] || [ "$stamp" -ot "$0" ]; then
   reg() { wine reg add "$@" /f >/dev/null 2>&1; }
   # Windows without a display: the null driver still runs message loops,
   # focus, modal boxes and SendInput.
-  reg 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null
+  reg 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d "$driver"
   # Under Xvfb without a window manager, Wine draws the frame itself and
   # window destruction does not stall.
   reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N

@@ -1,6 +1,8 @@
 // Percent notation: PathEncode, ParamsEncode, URLEncode and URLDecode.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -259,6 +261,13 @@ constexpr std::array<signed char, 128> kHexValue = [] {
   return t;
 }();
 
+// Whether any of the four code units in AWord is "%": a code unit of zero
+// after the XOR is a "%".
+inline bool HasPercent(std::uint64_t AWord) noexcept {
+  const std::uint64_t word = AWord ^ 0x0025002500250025u;
+  return ((word - 0x0001000100010001u) & ~word & 0x8000800080008000u) != 0;
+}
+
 // The value of the ALen (at most 4) code units at AUnits read as hex, after
 // dropping trailing code units at or below U+0020; -1 unless what is left
 // is one or more hex digits and nothing else.
@@ -516,10 +525,21 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
   std::string unitBytes; // the encoding's bytes of one %u code unit
 
   for (std::size_t i = 0; i < n;) {
-    const char16_t c = src[i];
-    if (c != u'%') {
-      bytes[k++] = static_cast<char>(c & 0xFF);
-      ++i;
+    if (src[i] != u'%') { // a run of literals: the low byte of each
+      char* out = bytes.data() + k;
+      const std::size_t from = i;
+      if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4) {
+          std::uint64_t word;
+          std::memcpy(&word, src + i, 8);
+          if (HasPercent(word)) break;
+          const std::uint32_t low = static_cast<std::uint32_t>(
+              (word & 0xFF) | ((word >> 8) & 0xFF00) | ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
+          std::memcpy(out + (i - from), &low, 4);
+        }
+      }
+      for (; i < n && src[i] != u'%'; ++i) out[i - from] = static_cast<char>(src[i] & 0xFF);
+      k += i - from;
       continue;
     }
     if (i + 1 < n && (src[i + 1] == u'u' || src[i + 1] == u'U')) {

@@ -48,6 +48,24 @@ TEST(Utf, StrictDecodingRejectsIllFormedSequences) {
   EXPECT_EQ(rtl::Utf8ToUtf16("\xF4\x8F\xBF\xBF"), u"\U0010FFFF");
 }
 
+// ASCII is converted eight bytes at a time: a non-ASCII or invalid byte at
+// any offset around those blocks must still be seen.
+TEST(Utf, EveryOffsetAroundTheAsciiBlocks) {
+  for (std::size_t before = 0; before <= 17; ++before) {
+    for (std::size_t after : {0u, 1u, 7u, 8u, 9u}) {
+      const std::string a(before, 'a'), z(after, 'z');
+      const std::u16string a16(before, u'a'), z16(after, u'z');
+      EXPECT_EQ(rtl::Utf8ToUtf16(a + "\xC3\xA9" + z), a16 + u"\u00e9" + z16) << before << "," << after;
+      EXPECT_EQ(rtl::Utf8ToUtf16(a + "\xF0\x9F\x98\x80" + z), a16 + u"\U0001F600" + z16);
+      EXPECT_FALSE(rtl::Utf8ToUtf16(a + "\xFF" + z).has_value()) << before << "," << after;
+      EXPECT_FALSE(rtl::Utf8ToUtf16(a + "\xC3" + z).has_value()) << before << "," << after;
+      std::u16string out = u"<";
+      ASSERT_TRUE(rtl::AppendUtf16(out, a + z));
+      EXPECT_EQ(out, u"<" + a16 + z16);
+    }
+  }
+}
+
 TEST(Utf, FailedAppendLeavesTheTargetAsItWas) {
   std::u16string out = u"keep";
   EXPECT_FALSE(rtl::AppendUtf16(out, "abc\xFF"));

@@ -219,6 +219,7 @@ TEST(OptionalFields, AreATwoBitMask) {
   static_assert(TIdURIOptionalFieldsSet::FromBits(7) == TIdURIOptionalFieldsSet{ofAuthInfo, ofBookmark});
   constexpr TIdURIOptionalFieldsSet both{ofAuthInfo, ofBookmark};
   static_assert(both - TIdURIOptionalFieldsSet{ofAuthInfo} == TIdURIOptionalFieldsSet{ofBookmark});
+  static_assert(TIdURIOptionalFieldsSet{ofAuthInfo} - both == TIdURIOptionalFieldsSet{});
   static_assert((both * TIdURIOptionalFieldsSet{ofAuthInfo}).Contains(ofAuthInfo));
   static_assert(!(both * TIdURIOptionalFieldsSet{ofAuthInfo}).Contains(ofBookmark));
   TIdURIOptionalFieldsSet s;

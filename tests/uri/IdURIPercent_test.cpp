@@ -86,6 +86,7 @@ TEST(Encode, LoneSurrogateNamesItsPosition) {
     const char16_t* message;
   } const cases[] = {
       {u"\xDC00", u"Lone surrogate at position 1"},
+      {u"\xDC00\xDC00", u"Lone surrogate at position 1"},        // two lows are no pair
       {u"\xD83Dx", u"Lone surrogate at position 1"},
       {u"ab\xD800", u"Lone surrogate at position 3"},          // at the end
       {u"a\xDC00\xD800\xDC00", u"Lone surrogate at position 2"}, // a low before a pair
@@ -153,6 +154,20 @@ TEST(Decode, Table) {
   for (const DecodeCase& c : cases) {
     EXPECT_EQ(TIdURI::URLDecode(c.input), c.expected) << U8(c.input);
     EXPECT_EQ(TIdURI::URLDecode(c.input, rtl::TEncoding::UTF8()), c.expected) << U8(c.input);
+  }
+}
+
+// Literal runs are scanned four code units at a time: an escape at any
+// offset must still be found, and every literal kept.
+TEST(Decode, EscapesAtEveryOffsetOfALiteralRun) {
+  for (std::size_t before = 0; before <= 13; ++before) {
+    for (std::size_t after : {0u, 1u, 3u, 4u, 5u, 9u}) {
+      const std::u16string a(before, u'a'), z(after, u'z');
+      EXPECT_EQ(TIdURI::URLDecode(a + u"%41" + z), a + u"A" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(a + u"%u00e9" + z), a + u"\u00e9" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(a + u"\u3042" + z), a + u"B" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(a + u"%" + z), a + z.substr(std::min<std::size_t>(2, after)));
+    }
   }
 }
 

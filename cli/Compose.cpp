@@ -1,0 +1,121 @@
+#include <nlohmann/json.hpp>
+
+#include "cli/Commands.h"
+#include "cli/Fields.h"
+#include "rtl/Exception.h"
+#include "rtl/Utf.h"
+
+namespace urlkit {
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view AMsg) {
+  throw rtl::Exception(rtl::Utf8ToUtf16(AMsg).value_or(u"invalid input"));
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] ".
+std::string_view WithoutTag(std::string_view AMsg) {
+  if (!AMsg.empty() && AMsg.front() == '[') {
+    const std::size_t end = AMsg.find("] ");
+    if (end != std::string_view::npos) AMsg.remove_prefix(end + 2);
+  }
+  return AMsg;
+}
+
+// Fills AURI from one JSON object with the keys that parse writes.
+void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
+  nlohmann::json obj;
+  try {
+    obj = nlohmann::json::parse(rtl::Utf16ToUtf8(AText));
+  } catch (const nlohmann::json::exception& e) {
+    Fail(std::string("invalid JSON: ").append(WithoutTag(e.what())));
+  }
+  if (!obj.is_object()) Fail("not a JSON object");
+  for (const auto& [key, value] : obj.items()) {
+    const Field* f = FindField(key);
+    const bool known = f != nullptr || key == "ipVersion" || key == "normalized";
+    if (!known) Fail("unknown field \"" + key + "\"");
+    if (!value.is_string()) Fail("field \"" + key + "\" is not a string");
+    const std::string& text = value.get_ref<const std::string&>();
+    if (f != nullptr) {
+      (AURI.*f->Set)(*rtl::Utf8ToUtf16(text)); // the parser checked the UTF-8
+    } else if (key == "ipVersion") {
+      if (text != "IPv4" && text != "IPv6") Fail("ipVersion is neither \"IPv4\" nor \"IPv6\"");
+      AURI.SetIPVersion(text == "IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
+    } // "normalized" is what parse derived; composing does not read it
+  }
+}
+
+} // namespace
+
+void AddCompose(CLI::App& AApp, Context& AContext) {
+  auto* cmd = AApp.add_subcommand("compose", "Compose URLs from fields given as --set options or JSON objects.");
+  cmd->footer(
+      "Prints one URL per input. The fields come from --set options, or from JSON\n"
+      "objects with the keys that 'parse' prints, given as operands or one per stdin\n"
+      "line (--set then overrides them). With only --set and no operands, one URL is\n"
+      "composed and stdin is not read.\n"
+      "User information and bookmark are left out unless asked for; a default port\n"
+      "(80 for http, 443 for https, 21 for ftp) is left out. Nothing is escaped.\n"
+      "An empty protocol or host is an error.");
+  struct Options {
+    std::vector<std::string> Sets;
+    std::vector<std::string> Operands;
+    bool Auth = false;
+    bool Bookmark = false;
+  };
+  auto opts = std::make_shared<Options>();
+  cmd->add_flag("--auth", opts->Auth, "include user name and password");
+  cmd->add_flag("--bookmark", opts->Bookmark, "include the bookmark");
+  cmd->add_option("-s,--set", opts->Sets,
+                  "set a field: protocol, username, password, host, port, path, document,\n"
+                  "params or bookmark (repeatable)")
+      ->type_name("FIELD=VALUE")
+      ->allow_extra_args(false) // one value per --set; operands stay operands
+      ->check(CLI::Validator(
+          [](std::string& AValue) -> std::string {
+            const std::size_t eq = AValue.find('=');
+            if (eq == std::string::npos) return "expected FIELD=VALUE, got '" + AValue + "'";
+            if (FindField(std::string_view(AValue).substr(0, eq)) == nullptr)
+              return "unknown field '" + AValue.substr(0, eq) + "'";
+            if (!rtl::Utf8ToUtf16(AValue)) return "invalid UTF-8 in the value of " + AValue.substr(0, eq);
+            return {};
+          },
+          ""));
+  cmd->add_option("JSON", opts->Operands, "field objects; \"-\" reads one object per line from stdin");
+
+  cmd->callback([opts, &AContext] {
+    IdURI::TIdURIOptionalFieldsSet optional;
+    if (opts->Auth) optional.Include(IdURI::ofAuthInfo);
+    if (opts->Bookmark) optional.Include(IdURI::ofBookmark);
+
+    auto applySets = [&](IdURI::TIdURI& AURI) {
+      for (const std::string& s : opts->Sets) {
+        const std::size_t eq = s.find('=');
+        (AURI.*FindField(std::string_view(s).substr(0, eq))->Set)(
+            *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
+      }
+    };
+
+    if (opts->Operands.empty() && !opts->Sets.empty()) {
+      IdURI::TIdURI uri;
+      applySets(uri);
+      try {
+        AContext.Out.Line(uri.GetFullURI(optional));
+        AContext.Status = 0;
+      } catch (const rtl::Exception& e) {
+        ReportError(std::string("--set: ") + e.what());
+        AContext.Status = 1;
+      }
+      return;
+    }
+    AContext.Status = RunInputs(opts->Operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&) {
+      IdURI::TIdURI uri;
+      SetFromJson(uri, AText);
+      applySets(uri);
+      AContext.Out.Line(uri.GetFullURI(optional));
+    });
+  });
+}
+
+} // namespace urlkit
