@@ -91,10 +91,13 @@ def main():
         identical = same_file(out_kit, out_py)
         lines = sum(1 for _ in open(out_kit, "rb"))
 
+    def kib(value):
+        return "n/a (no GNU time)" if value is None else f"{value} KiB"
+
     print(f"urls: {args.urls}, output lines: {lines}, outputs identical: {identical}")
     print(f"urlkit parents: {kit_wall:.3f} s, {args.urls / kit_wall / 1e6:.2f} M URLs/s, "
-          f"peak RSS {kit_rss} KiB ({kit_rss_small} KiB on a tenth of the input)")
-    print(f"parents.py:     {py_wall:.3f} s, peak RSS {py_rss} KiB")
+          f"peak RSS {kib(kit_rss)} ({kib(kit_rss_small)} on a tenth of the input)")
+    print(f"parents.py:     {py_wall:.3f} s, peak RSS {kib(py_rss)}")
     print(f"urlkit is {py_wall / kit_wall:.1f}x faster")
     return 0 if identical else 1
 
