@@ -84,10 +84,28 @@ __m128i Load8(const char16_t* AAt) noexcept {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
 }
 
+// Letters, digits, "-", ".", "/" and "_", nearly all of a path: both rules
+// copy them, and they take fewer comparisons than the rules themselves.
+constexpr TEscapeRule::TRun kCommon[] = {{u'a', u'z'}, {u'A', u'Z'}, {u'-', u'9'}, {u'_', u'_'}};
+
+constexpr bool CopiesCommon(const TEscapeRule& ARule) {
+  for (const auto [first, last] : kCommon)
+    for (char16_t c = first; c <= last; ++c)
+      if (!ARule.Copy[c]) return false;
+  return true;
+}
+static_assert(CopiesCommon(kParamsRule) && CopiesCommon(kPathRule));
+
 // Whether ARule copies all 8 code units at AAt.
 template <const TEscapeRule& ARule>
 bool CopiesBlock(const char16_t* AAt) noexcept {
-  return _mm_movemask_epi8(CopiedLanes<ARule>(Load8(AAt))) == 0xFFFF;
+  const __m128i v = Load8(AAt);
+  __m128i common = _mm_setzero_si128();
+  for (const auto [first, last] : kCommon)
+    common = _mm_or_si128(common, _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(static_cast<short>(first - 1))),
+                                                _mm_cmplt_epi16(v, _mm_set1_epi16(static_cast<short>(last + 1)))));
+  if (_mm_movemask_epi8(common) == 0xFFFF) return true;
+  return _mm_movemask_epi8(CopiedLanes<ARule>(v)) == 0xFFFF;
 }
 
 // The escaped length, in code units, of the 8 code units at AAt, none of
