@@ -34,9 +34,10 @@ extern TForm1* Form1;
 // What the field holds when the window first shows.
 inline constexpr char16_t kExampleURL[] = u"http://www.example.com/docs/guide/index.html";
 
-// What one press may put into the memo, in UTF-16 code units. No real URL
-// comes near either (servers refuse request lines of a few thousand
-// characters), but a pasted megabyte of slashes lists about a million
+// What one press may put into the memo, in UTF-16 code units. Real URLs
+// stay within both (servers refuse request lines of a few thousand
+// characters; a 2,000-character URL of short segments lists about half a
+// million units), but a pasted megabyte of slashes lists about a million
 // lines of up to a million characters each.
 //
 // The line limit guards the memo's word wrap: it costs time in proportion
