@@ -3,38 +3,69 @@
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"
 
-std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash) {
-  const IdURI::TIdURI uri(AURL); // freed on every path out
+namespace {
 
-  const std::u16string& protocol = uri.Protocol();
-  const std::u16string& host = uri.Host();
+// The parent of the text AURL (of ALength code units) that AURI holds
+// parsed, written into AOut; empty AOut when there is none. AOut is built
+// once at its final size, from the fields themselves: path and document
+// are read as one text without joining them first.
+void ParentInto(const IdURI::TIdURI& AURI, std::size_t ALength, bool AWithTrailingSlash,
+                std::u16string& AOut) {
+  AOut.clear();
+  const std::u16string& protocol = AURI.Protocol();
+  const std::u16string& host = AURI.Host();
   const std::size_t baseLength = protocol.size() + 3 + host.size();
   // http://host/ is one code unit longer than http://host and has no parent.
-  if (baseLength + 1 >= AURL.size()) return {};
+  if (baseLength + 1 >= ALength) return;
 
-  std::u16string path;
-  path.reserve(uri.Path().size() + uri.Document().size());
-  path.append(uri.Path()).append(uri.Document());
-  if (!path.empty() && path.back() == u'/') path.pop_back(); // one only
+  // path = Path + Document, of which one trailing "/" is dropped.
+  const std::u16string_view path = AURI.Path();
+  const std::u16string_view document = AURI.Document();
+  std::size_t length = path.size() + document.size();
+  if (length > 0 && (document.empty() ? path.back() : document.back()) == u'/') --length;
 
-  const std::size_t slash = path.rfind(u'/');
-  std::size_t keep = 0; // characters of path to keep
-  if (slash != std::u16string::npos) keep = AWithTrailingSlash ? slash + 1 : slash;
+  // The last "/" of the first `length` code units of path + document.
+  std::size_t slash = std::u16string_view::npos;
+  if (length > path.size()) {
+    const std::size_t at = document.substr(0, length - path.size()).rfind(u'/');
+    if (at != std::u16string_view::npos) slash = path.size() + at;
+  }
+  if (slash == std::u16string_view::npos) slash = path.substr(0, length).rfind(u'/');
 
+  std::size_t keep = 0; // code units of path + document to keep
+  if (slash != std::u16string_view::npos) keep = AWithTrailingSlash ? slash + 1 : slash;
+
+  AOut.reserve(baseLength + keep);
+  AOut.append(protocol).append(u"://").append(host);
+  const std::size_t fromPath = std::min(keep, path.size());
+  AOut.append(path.substr(0, fromPath)).append(document.substr(0, keep - fromPath));
+}
+
+} // namespace
+
+std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash) {
+  const IdURI::TIdURI uri(AURL); // freed on every path out
   std::u16string result;
-  result.reserve(baseLength + keep);
-  result.append(protocol).append(u"://").append(host).append(path, 0, keep);
+  ParentInto(uri, AURL.size(), AWithTrailingSlash, result);
   return result;
 }
 
 void ListParentURLs(std::u16string_view AText,
                     const std::function<void(std::u16string_view)>& AOnLine) {
-  std::u16string current(rtl::Trim(AText));
+  // Each step is GetParentURL(current, true). One record and one text
+  // serve the whole listing: once parsed, the current text lives on in
+  // the record's fields, so the next result is written over it; and the
+  // results grow shorter (after at most one longer step for text without
+  // "://"), so the first steps' buffers hold all later ones.
+  IdURI::TIdURI uri;
+  std::u16string line;
+  std::u16string_view current = rtl::Trim(AText);
   for (;;) {
-    std::u16string parent = GetParentURL(current, true);
-    if (parent.empty()) return;
-    AOnLine(parent);
-    current = std::move(parent);
+    uri.SetURI(current); // the empty text leaves the record as new
+    ParentInto(uri, current.size(), true, line);
+    if (line.empty()) return;
+    AOnLine(line);
+    current = line;
   }
 }
 

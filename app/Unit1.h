@@ -3,7 +3,12 @@
 // compiled in as the resource TFORM1.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
 #include "forms/Forms.h"
+#include "rtl/Exception.h"
 
 class TForm1 : public forms::TForm {
 public:
@@ -15,7 +20,9 @@ public:
   explicit TForm1(forms::TComponent* AOwner);
 
   // Lists the enclosing directory URLs of the field's trimmed text, one
-  // per line, nearest first; the memo's previous content goes.
+  // per line, nearest first; the memo's previous content goes. The memo
+  // gets its text in one go at the end. Past kMemoLineLimit or
+  // kMemoLimit it stops with EListingTooLong: the lines before stay.
   void Button1Click(forms::TObject* Sender);
   // Puts the example URL into the field.
   void FormCreate(forms::TObject* Sender);
@@ -26,3 +33,36 @@ extern TForm1* Form1;
 
 // What the field holds when the window first shows.
 inline constexpr char16_t kExampleURL[] = u"http://www.example.com/docs/guide/index.html";
+
+// What one press may put into the memo, in UTF-16 code units. Real URLs
+// stay within both (servers refuse request lines of a few thousand
+// characters; a 2,000-character URL of short segments lists about half a
+// million units), but a pasted megabyte of slashes lists about a million
+// lines of up to a million characters each.
+//
+// The line limit guards the memo's word wrap: it costs time in proportion
+// to the square of a line's length (about 1.6 s for one line of 20,000
+// units under Wine), so one long line alone would freeze the window. The
+// total, which counts each line's CR LF, bounds the rest: at these limits
+// a press stays within about half a minute under Wine in the worst case,
+// and takes a few seconds for a 2,000-character URL of short segments.
+inline constexpr std::size_t kMemoLineLimit = std::size_t{8} << 10; // 8 Ki
+inline constexpr std::size_t kMemoLimit = std::size_t{1} << 20;     // 1 Mi
+
+// A listing stopped at one of the limits above. Its message says so, in
+// Japanese, with the two limits:
+// "一覧が長すぎるため、途中で打ち切りました (1 行は 8192 文字まで、全体で 1048576 文字まで)".
+class EListingTooLong : public rtl::Exception {
+public:
+  EListingTooLong(std::size_t ALineLimit, std::size_t ALimit);
+  const char* ClassName() const noexcept override { return "EListingTooLong"; }
+};
+
+// The listing of one press with limits: ListParentURLs(AText, AOnLine),
+// except that before handing on a line longer than ALineLimit, or one
+// whose length plus 2 (its CR LF) would bring the sum over ALimit, it
+// throws EListingTooLong(ALineLimit, ALimit). The lines handed on before
+// stay handed on. The window passes kMemoLineLimit and kMemoLimit; urlkit
+// streams and uses the unlimited ListParentURLs.
+void ListParentURLsLimited(std::u16string_view AText, std::size_t ALineLimit, std::size_t ALimit,
+                           const std::function<void(std::u16string_view)>& AOnLine);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "rtl/Utf.h"
+#include "uri/IdURI.h"
 
 namespace bench {
 
@@ -12,6 +13,9 @@ namespace {
 
 Corpus Finish(std::string AName, std::vector<std::string> ALines) {
   Corpus c;
+  // The file name alone: the label goes into published tables.
+  if (const std::size_t slash = AName.find_last_of("/\\"); slash != std::string::npos)
+    AName.erase(0, slash + 1);
   c.name = std::move(AName);
   for (std::string& line : ALines) {
     if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
@@ -91,6 +95,45 @@ const Corpus& NonAscii() {
       return Finish(path, ReadLines(path));
     return Finish("generated", GeneratedNonAscii());
   }();
+  return corpus;
+}
+
+namespace {
+
+// A corpus made from another, text by text; the name says from which.
+template <class F>
+Corpus Derived(const Corpus& AFrom, const char* AWhat, F&& AMake) {
+  Corpus c;
+  c.name = AFrom.name + " (" + AWhat + ")";
+  for (const std::u16string& text : AFrom.utf16) {
+    std::u16string made = AMake(text);
+    std::string bytes = rtl::Utf16ToUtf8(made);
+    c.bytes += bytes.size();
+    c.utf8.push_back(std::move(bytes));
+    c.utf16.push_back(std::move(made));
+  }
+  return c;
+}
+
+std::u16string Encoded(const std::u16string& AText) { return IdURI::TIdURI::PathEncode(AText); }
+
+} // namespace
+
+const Corpus& UrlPaths() {
+  static const Corpus corpus = Derived(Urls(), "paths", [](const std::u16string& AUrl) {
+    const IdURI::TIdURI u(AUrl);
+    return u.Path() + u.Document();
+  });
+  return corpus;
+}
+
+const Corpus& UrlPathsEncoded() {
+  static const Corpus corpus = Derived(UrlPaths(), "encoded", Encoded);
+  return corpus;
+}
+
+const Corpus& NonAsciiEncoded() {
+  static const Corpus corpus = Derived(NonAscii(), "encoded", Encoded);
   return corpus;
 }
 

@@ -22,4 +22,12 @@ const Corpus& Urls();
 // Japanese and accented Latin words.
 const Corpus& NonAscii();
 
+// The path of each URL as the parse splits it (Path followed by Document),
+// the input of the encoders.
+const Corpus& UrlPaths();
+
+// The same texts after PathEncode, the input of the decoders.
+const Corpus& UrlPathsEncoded();
+const Corpus& NonAsciiEncoded();
+
 } // namespace bench

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
@@ -36,11 +37,32 @@ void Output::Write(std::string_view ABytes) {
   FBuffer.append(ABytes);
 }
 
+namespace {
+
+// Whether every code unit is below 0x80: one branch-free pass that the
+// compiler vectorizes, so that ASCII text, nearly every URL, can be
+// converted by plain narrowing and widening.
+template <class TChar>
+bool IsAscii(std::basic_string_view<TChar> AText) noexcept {
+  unsigned bits = 0;
+  for (const TChar ch : AText) bits |= static_cast<std::make_unsigned_t<TChar>>(ch);
+  return bits < 0x80;
+}
+
+} // namespace
+
 void Output::Write(std::u16string_view AText) {
   // Converts straight into the block; a text longer than the block is
   // written through on its own.
   if (FBuffer.size() + AText.size() * 3 > kBlock) Flush();
-  rtl::AppendUtf8(FBuffer, AText);
+  if (IsAscii(AText)) {
+    const std::size_t at = FBuffer.size();
+    FBuffer.resize(at + AText.size());
+    char* out = FBuffer.data() + at;
+    for (std::size_t i = 0; i < AText.size(); ++i) out[i] = static_cast<char>(AText[i]);
+  } else {
+    rtl::AppendUtf8(FBuffer, AText);
+  }
   if (FBuffer.size() >= kBlock) Flush();
 }
 
@@ -162,7 +184,10 @@ int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::stri
     if (!first) AOut.Write(ABetween);
     first = false;
     text.clear();
-    if (!rtl::AppendUtf16(text, ABytes)) {
+    if (IsAscii(ABytes)) {
+      text.resize(ABytes.size());
+      for (std::size_t i = 0; i < ABytes.size(); ++i) text[i] = static_cast<unsigned char>(ABytes[i]);
+    } else if (!rtl::AppendUtf16(text, ABytes)) {
       const std::size_t at = rtl::FindInvalidUtf8(ABytes);
       ReportError(APlace.Describe() + ": invalid UTF-8 at byte " + std::to_string(at + 1));
       failed = true;

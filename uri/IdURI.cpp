@@ -1,6 +1,12 @@
 #include "uri/IdURI.h"
 
+#include <bit>
+
 #include "uri/IdText.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace IdURI {
 
@@ -16,95 +22,308 @@ bool detail::CharIsInSet(Text AString, std::ptrdiff_t ACharPos, Text ASet) {
   return ASet.find(AString[static_cast<std::size_t>(ACharPos) - 1]) != Text::npos;
 }
 
+namespace {
+
+constexpr std::size_t npos = Text::npos;
+
+bool IsSeparator(char16_t ACh) noexcept { return ACh == u'/' || ACh == u'\\'; }
+
+// Index at which the backslash scan of NormalizePath starts, given the
+// index of the first ":" (npos for none).
+std::size_t NormalizeStart(Text AText, std::size_t AColon) noexcept {
+  if (AColon == npos) return 0;
+  // "c:\\x", "http:\/x": the two separators after the colon stay.
+  if (AColon + 2 < AText.size() && IsSeparator(AText[AColon + 1]) && IsSeparator(AText[AColon + 2]))
+    return AColon + 3;
+  return AColon + 1;
+}
+
+void NormalizeFrom(char16_t* AText, std::size_t ALength, std::size_t AStart) noexcept {
+  for (std::size_t i = AStart; i < ALength; ++i) {
+    const char16_t ch = AText[i];
+    if (ch == u'?' || ch == u'#') break;
+    if (ch == u'\\') AText[i] = u'/';
+  }
+}
+
+// The code units that the scans of the absolute form stop at; a table
+// lookup keeps ordinary characters to one test each.
+enum : unsigned char { kPlain = 0, kStop = 1 };
+constexpr auto kDelimiters = [] {
+  struct Table {
+    unsigned char At[128] = {};
+  } t;
+  for (char16_t ch : u"/\\?#@:[]")
+    if (ch != 0) t.At[ch] = kStop;
+  return t;
+}();
+
+// One lookup and one branch per code unit, taken only at a delimiter:
+// code units from 127 up share the entry of DEL, which is no delimiter.
+bool IsDelimiter(char16_t ACh) noexcept {
+  return kDelimiters.At[ACh < 127 ? ACh : 127] == kStop;
+}
+
+// The scans of the absolute form stop at these code units: in the
+// authority at any of them, in the path only at "?", "#" and "\\".
+enum class TStops { Authority, Path };
+
+bool IsStop(TStops AStops, char16_t ACh) noexcept {
+  if (AStops == TStops::Path) return ACh == u'?' || ACh == u'#' || ACh == u'\\';
+  return IsDelimiter(ACh);
+}
+
+#if defined(__SSE2__)
+// Bit k is set when AAt[k], of the 8 code units at AAt, is a stop.
+template <TStops AStops>
+unsigned StopBits(const char16_t* AAt) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
+  auto is = [&](char16_t ACh) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(ACh))); };
+  __m128i m = _mm_or_si128(_mm_or_si128(is(u'?'), is(u'#')), is(u'\\'));
+  if constexpr (AStops == TStops::Authority)
+    m = _mm_or_si128(_mm_or_si128(_mm_or_si128(m, is(u'/')), _mm_or_si128(is(u'@'), is(u':'))),
+                     _mm_or_si128(is(u'['), is(u']')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(m, _mm_setzero_si128())));
+}
+#endif
+
+// Index of the first stop at or after AFrom, or ALength. URLs hold few
+// delimiters, so eight code units are tested at a time where the processor
+// allows; the last, partial block is tested by a block that ends at the
+// end of the text, with the code units before AFrom masked off.
+template <TStops AStops>
+std::size_t NextStop(const char16_t* AText, std::size_t AFrom, std::size_t ALength) noexcept {
+#if defined(__SSE2__)
+  if (ALength >= 8) {
+    std::size_t i = AFrom;
+    for (; i + 8 <= ALength; i += 8)
+      if (const unsigned bits = StopBits<AStops>(AText + i)) return i + std::countr_zero(bits);
+    if (i < ALength) {
+      const std::size_t last = ALength - 8;
+      if (const unsigned bits = StopBits<AStops>(AText + last) >> (i - last))
+        return i + std::countr_zero(bits);
+    }
+    return ALength;
+  }
+#endif
+  for (std::size_t i = AFrom; i < ALength; ++i)
+    if (IsStop(AStops, AText[i])) return i;
+  return ALength;
+}
+
+#if defined(__SSE2__)
+// Bit k is set when AAt[k], of the 8 code units at AAt, is ACh.
+unsigned UnitBits(const char16_t* AAt, char16_t ACh) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
+  const __m128i m = _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(ACh)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(m, _mm_setzero_si128())));
+}
+#endif
+
+// Index of the first ACh at or after AFrom, or npos.
+std::size_t FirstUnit(const char16_t* AText, std::size_t AFrom, std::size_t ALength,
+                      char16_t ACh) noexcept {
+  std::size_t i = AFrom;
+#if defined(__SSE2__)
+  for (; i + 8 <= ALength; i += 8)
+    if (const unsigned bits = UnitBits(AText + i, ACh)) return i + std::countr_zero(bits);
+#endif
+  for (; i < ALength; ++i)
+    if (AText[i] == ACh) return i;
+  return npos;
+}
+
+// Index of the last ACh before ATo and at or after AFrom, or npos; the
+// backward twin of NextStop, eight code units at a time where it can.
+std::size_t LastUnit(const char16_t* AText, std::size_t AFrom, std::size_t ATo,
+                     char16_t ACh) noexcept {
+  std::size_t i = ATo;
+#if defined(__SSE2__)
+  for (; i >= AFrom + 8; i -= 8)
+    if (const unsigned bits = UnitBits(AText + i - 8, ACh))
+      return i - 8 + (31 - std::countl_zero(bits));
+#endif
+  while (i > AFrom)
+    if (AText[--i] == ACh) return i;
+  return npos;
+}
+
+// Puts the ALength code units at AFrom into AField, whose buffer is kept
+// when it is large enough (a record parsed again stops allocating) and is
+// otherwise replaced once by one of the final size. append is the lean
+// path of std::basic_string for this: no aliasing test, no old contents.
+void Store(std::u16string& AField, const char16_t* AFrom, std::size_t ALength) {
+  AField.clear();
+  AField.append(AFrom, ALength);
+}
+
+} // namespace
+
 TIdURI::TIdURI(std::u16string_view AURI) {
   if (!AURI.empty()) SetURI(AURI);
 }
 
 void TIdURI::NormalizePath(std::u16string& APath) {
-  const std::size_t c = Pos(u':', APath);
-  std::size_t start = 1;
-  if (c > 0) {
-    start = c + 1;
-    // "c:\\x", "http:\/x": the two separators after the colon stay.
-    const auto at = static_cast<std::ptrdiff_t>(c);
-    if (CharIsInSet(APath, at + 1, u"/\\") && CharIsInSet(APath, at + 2, u"/\\")) start = c + 3;
-  }
-  for (std::size_t i = start - 1; i < APath.size(); ++i) {
-    const char16_t ch = APath[i];
-    if (ch == u'?' || ch == u'#') break;
-    if (ch == u'\\') APath[i] = u'/';
-  }
+  NormalizeFrom(APath.data(), APath.size(), NormalizeStart(APath, APath.find(u':')));
 }
 
 void TIdURI::SetURI(std::u16string_view AURI) {
-  FURI.assign(AURI);
-  NormalizePath(FURI);
-  // W is a view into FURI, which stays untouched for the rest of the parse.
-  Text W = FURI;
-
-  FProtocol.clear();
-  FUserName.clear();
-  FPassword.clear();
-  FHost.clear();
-  FPort.clear();
-  Fpath.clear();
-  FDocument.clear();
-  FParams.clear();
-  FBookmark.clear();
+  Store(FURI, AURI.data(), AURI.size());
+  char16_t* const t = FURI.data();
+  const std::size_t n = FURI.size();
   FIPVersion = Id_IPv4;
 
-  // "?" starts the parameters wherever it stands, even after a "#".
-  auto takeParams = [&] {
-    if (const std::size_t q = Pos(u'?', W); q > 0) {
-      FParams.assign(W.substr(q));
-      W = W.substr(0, q - 1);
-    }
-  };
-
-  if (const std::size_t p = Pos(u"://", W); p > 0) {
-    FProtocol.assign(W.substr(0, p - 1));
-    W.remove_prefix(p + 2);
-    takeParams();
-
-    Text A = Fetch(W, u'/'); // the authority
-
-    if (const std::size_t u = Pos(u'@', A); u > 0) {
-      Text I = A.substr(0, u - 1);
-      A.remove_prefix(u);
-      FUserName.assign(Fetch(I, u':'));
-      // A password is only meaningful after a user name.
-      if (!FUserName.empty()) FPassword.assign(I);
-    }
-
-    const std::size_t open = Pos(u'[', A);
-    const std::size_t close = Pos(u']', A);
-    if (open > 0 && close > open) {
-      Text H = Fetch(A, u']');
-      Fetch(H, u'[');
-      FHost.assign(H);
-      Fetch(A, u':'); // drops what stands between "]" and ":"
-      FIPVersion = Id_IPv6;
-    } else {
-      FHost.assign(Fetch(A, u':'));
-    }
-    FPort.assign(A);
-
-    // The "/" that ended the authority comes back as the path's first
-    // character; an authority with nothing after it still gets "/".
-    const std::size_t s = RPosSlash(W);
-    Fpath.reserve(s + 1);
-    Fpath.push_back(u'/');
-    Fpath.append(W.substr(0, s));
-    W.remove_prefix(s);
+  // Where "://" stands, when the text has one. In nearly every URL it is
+  // the first ":", and then the backslash scan starts right after it, at
+  // the same place as the scan for the delimiters below: both are done in
+  // one pass. Otherwise the text is normalized first and searched after.
+  const std::size_t colon = FirstUnit(t, 0, n, u':');
+  std::size_t p = npos;
+  bool normalizing = false; // the delimiter scan still turns "\" into "/"
+  if (colon != npos && colon + 2 < n && t[colon + 1] == u'/' && t[colon + 2] == u'/') {
+    p = colon;
+    normalizing = true;
   } else {
-    takeParams();
-    const std::size_t s = RPosSlash(W);
-    Fpath.assign(W.substr(0, s));
-    W.remove_prefix(s);
+    NormalizeFrom(t, n, NormalizeStart(FURI, colon));
+    p = FURI.find(u"://", colon == npos ? 0 : colon);
+  }
+  const Text W = FURI; // FURI stays as it is from here on
+
+  if (p == npos) {
+    // Relative form: only path, document, parameters and bookmark.
+    Text rest = W;
+    if (const std::size_t q = Pos(u'?', rest); q > 0) {
+      FParams.assign(rest.substr(q));
+      rest = rest.substr(0, q - 1);
+    } else {
+      FParams.clear();
+    }
+    const std::size_t s = RPosSlash(rest);
+    Fpath.assign(rest.substr(0, s));
+    rest.remove_prefix(s);
+    const Text document = Fetch(rest, u'#');
+    FDocument.assign(document);
+    FBookmark.assign(rest);
+    FProtocol.clear();
+    FUserName.clear();
+    FPassword.clear();
+    FHost.clear();
+    FPort.clear();
+    return;
   }
 
-  FDocument.assign(Fetch(W, u'#'));
-  FBookmark.assign(W);
+  // Absolute form. One forward pass from after "://" to the first "?"
+  // (or the end) finds the authority's "@", ":", "[" and "]", the "/" that
+  // ends it, the last "/" of the path and the first "#" after that.
+  const std::size_t authority = p + 3;
+  std::size_t i = authority;
+  std::size_t at = npos, userColon = npos;                 // user information
+  std::size_t hostColon = npos, open = npos, close = npos; // after the "@"
+  constexpr auto inAuthority = NextStop<TStops::Authority>;
+  for (i = inAuthority(t, i, n); i < n; i = inAuthority(t, i + 1, n)) {
+    char16_t ch = t[i];
+    if (ch == u'\\') {
+      if (!normalizing) continue;
+      t[i] = ch = u'/';
+    }
+    if (ch == u'/' || ch == u'?') break;
+    switch (ch) {
+    case u'#': normalizing = false; break; // the scan of backslashes ends
+    case u'@':
+      if (at == npos) { // the first "@" ends the user information
+        at = i;
+        userColon = hostColon;
+        hostColon = open = close = npos;
+      }
+      break;
+    case u':': if (hostColon == npos) hostColon = i; break;
+    case u'[': if (open == npos) open = i; break;
+    case u']': if (close == npos) close = i; break;
+    default: break;
+    }
+  }
+  const std::size_t authorityEnd = i;
+
+  // The "/" that ended the authority comes back as the path's first
+  // character; an authority with nothing after it still gets "/".
+  // In the path, forward to the first "?", turning backslashes into "/"
+  // up to the first "#"; then back from there to the last "/". Only a "#"
+  // after that "/" is in the document text and starts the bookmark.
+  std::size_t lastSlash = npos, hash = npos;
+  if (i < n && t[i] == u'/') {
+    const std::size_t pathStart = i;
+    std::size_t firstHash = npos;
+    constexpr auto inPath = NextStop<TStops::Path>;
+    for (i = inPath(t, i + 1, n); i < n; i = inPath(t, i + 1, n)) {
+      const char16_t ch = t[i];
+      if (ch == u'?') break;
+      if (ch == u'#') {
+        if (firstHash == npos) firstHash = i;
+        normalizing = false;
+      } else if (normalizing) { // a backslash
+        t[i] = u'/';
+      }
+    }
+    lastSlash = LastUnit(t, pathStart, i, u'/'); // found: t[pathStart] is one
+    if (firstHash != npos)
+      hash = firstHash > lastSlash ? firstHash : W.substr(0, i).find(u'#', lastSlash + 1);
+  }
+  const std::size_t end = i; // the first "?" after "://", or n
+
+  Store(FProtocol, t, p);
+
+  std::size_t hostStart = authority;
+  if (at != npos) {
+    hostStart = at + 1;
+    const std::size_t nameEnd = userColon == npos ? at : userColon;
+    Store(FUserName, t + authority, nameEnd - authority);
+    // A password is only meaningful after a user name.
+    if (nameEnd > authority && userColon != npos)
+      Store(FPassword, t + userColon + 1, at - userColon - 1);
+    else
+      FPassword.clear();
+  } else {
+    FUserName.clear();
+    FPassword.clear();
+  }
+
+  if (open != npos && close != npos && close > open) {
+    Store(FHost, t + open + 1, close - open - 1);
+    // The port follows the first ":" after the "]"; what stands between
+    // the "]" and that ":" is dropped.
+    const std::size_t portColon = W.substr(0, authorityEnd).find(u':', close + 1);
+    if (portColon == npos)
+      FPort.clear();
+    else
+      Store(FPort, t + portColon + 1, authorityEnd - portColon - 1);
+    FIPVersion = Id_IPv6;
+  } else if (hostColon != npos) {
+    Store(FHost, t + hostStart, hostColon - hostStart);
+    Store(FPort, t + hostColon + 1, authorityEnd - hostColon - 1);
+  } else {
+    Store(FHost, t + hostStart, authorityEnd - hostStart);
+    FPort.clear();
+  }
+
+  std::size_t documentStart;
+  if (lastSlash == npos) {
+    Fpath.assign(1, u'/');
+    documentStart = end; // nothing left between authority and parameters
+  } else {
+    Store(Fpath, t + authorityEnd, lastSlash + 1 - authorityEnd);
+    documentStart = lastSlash + 1;
+  }
+  if (hash == npos) {
+    Store(FDocument, t + documentStart, end - documentStart);
+    FBookmark.clear();
+  } else {
+    Store(FDocument, t + documentStart, hash - documentStart);
+    Store(FBookmark, t + hash + 1, end - hash - 1);
+  }
+  if (end < n)
+    Store(FParams, t + end + 1, n - end - 1);
+  else
+    FParams.clear();
 }
 
 } // namespace IdURI

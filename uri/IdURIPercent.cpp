@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"
@@ -24,12 +28,28 @@ static_assert(kParamsEscapeSet.size() == 14 && kPathEscapeSet.size() == 15);
 // of the widest range; everything above is escaped.
 struct TEscapeRule {
   std::array<bool, 0x81> Copy{};
+  // The same, for eight code units at a time: copied are those from U+0021
+  // to Last that lie in none of the Runs (ranges of escaped code units).
+  struct TRun {
+    char16_t First = 0, Last = 0;
+  };
+  char16_t Last = 0;
+  std::array<TRun, 8> Runs{};
+  std::size_t RunCount = 0;
 };
 
 constexpr TEscapeRule MakeRule(std::u16string_view ASet, char16_t ALastCopied) {
   TEscapeRule rule;
   for (char16_t c = 0x21; c <= ALastCopied; ++c) rule.Copy[c] = true;
   for (char16_t c : ASet) rule.Copy[c] = false;
+  rule.Last = ALastCopied;
+  for (char16_t c = 0x21; c <= ALastCopied; ++c) {
+    if (rule.Copy[c]) continue;
+    if (rule.RunCount > 0 && rule.Runs[rule.RunCount - 1].Last == c - 1)
+      rule.Runs[rule.RunCount - 1].Last = c;
+    else
+      rule.Runs.at(rule.RunCount++) = {c, c}; // more runs do not compile
+  }
   return rule;
 }
 
@@ -40,6 +60,74 @@ constexpr TEscapeRule kPathRule = MakeRule(kPathEscapeSet, 0x7F);
 inline bool Copies(const TEscapeRule& ARule, char16_t c) noexcept {
   return c <= 0x80 && ARule.Copy[c];
 }
+
+#if defined(__SSE2__)
+// Lanes of 0xFFFF where ARule copies the code unit, of the 8 at AAt.
+// Signed comparisons suffice: code units from U+8000 up compare as
+// negative, below U+0021.
+template <const TEscapeRule& ARule>
+__m128i CopiedLanes(__m128i AUnits) noexcept {
+  const __m128i v = AUnits;
+  auto at = [](int AValue) { return _mm_set1_epi16(static_cast<short>(AValue)); };
+  const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(v, at(0x20)), _mm_cmplt_epi16(v, at(ARule.Last + 1)));
+  __m128i escaped = _mm_setzero_si128();
+  for (std::size_t r = 0; r < ARule.RunCount; ++r) {
+    const auto [first, last] = ARule.Runs[r];
+    escaped = _mm_or_si128(escaped, first == last ? _mm_cmpeq_epi16(v, at(first))
+                                                  : _mm_and_si128(_mm_cmpgt_epi16(v, at(first - 1)),
+                                                                  _mm_cmplt_epi16(v, at(last + 1))));
+  }
+  return _mm_andnot_si128(escaped, inRange);
+}
+
+__m128i Load8(const char16_t* AAt) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
+}
+
+// Letters, digits, "-", ".", "/" and "_", nearly all of a path: both rules
+// copy them, and they take fewer comparisons than the rules themselves.
+constexpr TEscapeRule::TRun kCommon[] = {{u'a', u'z'}, {u'A', u'Z'}, {u'-', u'9'}, {u'_', u'_'}};
+
+constexpr bool CopiesCommon(const TEscapeRule& ARule) {
+  for (const auto [first, last] : kCommon)
+    for (char16_t c = first; c <= last; ++c)
+      if (!ARule.Copy[c]) return false;
+  return true;
+}
+static_assert(CopiesCommon(kParamsRule) && CopiesCommon(kPathRule));
+
+// Whether ARule copies all 8 code units at AAt.
+template <const TEscapeRule& ARule>
+bool CopiesBlock(const char16_t* AAt) noexcept {
+  const __m128i v = Load8(AAt);
+  __m128i common = _mm_setzero_si128();
+  for (const auto [first, last] : kCommon)
+    common = _mm_or_si128(common, _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(static_cast<short>(first - 1))),
+                                                _mm_cmplt_epi16(v, _mm_set1_epi16(static_cast<short>(last + 1)))));
+  if (_mm_movemask_epi8(common) == 0xFFFF) return true;
+  return _mm_movemask_epi8(CopiedLanes<ARule>(v)) == 0xFFFF;
+}
+
+// The escaped length, in code units, of the 8 code units at AAt, none of
+// them a surrogate: 1 copied, 3 for an escaped byte, 6 below U+0800, else 9.
+// Returns -1 when there is a surrogate among them.
+template <const TEscapeRule& ARule>
+int EscapedLength8(const char16_t* AAt) noexcept {
+  const __m128i v = Load8(AAt);
+  auto at = [](int AValue) { return _mm_set1_epi16(static_cast<short>(AValue)); };
+  const __m128i zero = _mm_setzero_si128();
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, at(0xF800)), at(0xD800))) != 0) return -1;
+  const __m128i below800 = _mm_cmpeq_epi16(_mm_and_si128(v, at(0xF800)), zero);
+  const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(v, at(0xFF80)), zero);
+  __m128i w = _mm_sub_epi16(at(9), _mm_and_si128(below800, at(3)));
+  w = _mm_sub_epi16(w, _mm_and_si128(below80, at(3)));
+  const __m128i copied = CopiedLanes<ARule>(v); // U+0080 too, for the parameters
+  w = _mm_or_si128(_mm_andnot_si128(copied, w), _mm_and_si128(copied, at(1)));
+  const __m128i sums = _mm_madd_epi16(w, at(1)); // four 32-bit sums of pairs
+  const __m128i half = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
+  return _mm_cvtsi128_si32(_mm_add_epi32(half, _mm_shuffle_epi32(half, 0xB1)));
+}
+#endif
 
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
 
@@ -71,10 +159,21 @@ inline std::size_t CharLength(std::u16string_view ASrc, std::size_t i) {
 
 // UTF-8 straight into the result: one pass to size it exactly (and to
 // find a lone surrogate before anything is allocated), one to fill it.
-std::u16string EncodeUtf8(std::u16string_view ASrc, std::size_t AFirst, const TEscapeRule& ARule) {
+template <const TEscapeRule& ARule>
+std::u16string EncodeUtf8(std::u16string_view ASrc, std::size_t AFirst) {
   const std::size_t n = ASrc.size();
   std::size_t size = AFirst;
   for (std::size_t i = AFirst; i < n; ++i) {
+#if defined(__SSE2__)
+    // Eight at a time while no surrogate is among them.
+    if (i + 8 <= n) {
+      if (const int length = EscapedLength8<ARule>(ASrc.data() + i); length >= 0) {
+        size += static_cast<std::size_t>(length);
+        i += 7;
+        continue;
+      }
+    }
+#endif
     const char16_t c = ASrc[i];
     if (Copies(ARule, c))
       size += 1;
@@ -148,11 +247,23 @@ bool IsUtf8(const rtl::TEncoding* AEncoding) noexcept {
   return AEncoding == nullptr || AEncoding == rtl::TEncoding::UTF8();
 }
 
-std::u16string Encode(std::u16string_view ASrc, const rtl::TEncoding* AEncoding, const TEscapeRule& ARule) {
-  std::size_t first = 0; // text that needs no escape is returned as is
-  while (first < ASrc.size() && Copies(ARule, ASrc[first])) ++first;
+// How many code units at the start of ASrc ARule copies.
+template <const TEscapeRule& ARule>
+std::size_t CopiedPrefix(std::u16string_view ASrc) noexcept {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  while (i + 8 <= ASrc.size() && CopiesBlock<ARule>(ASrc.data() + i)) i += 8;
+#endif
+  while (i < ASrc.size() && Copies(ARule, ASrc[i])) ++i;
+  return i;
+}
+
+template <const TEscapeRule& ARule>
+std::u16string Encode(std::u16string_view ASrc, const rtl::TEncoding* AEncoding) {
+  // Text that needs no escape, most paths, is returned as is.
+  const std::size_t first = CopiedPrefix<ARule>(ASrc);
   if (first == ASrc.size()) return std::u16string(ASrc);
-  if (IsUtf8(AEncoding)) return EncodeUtf8(ASrc, first, ARule);
+  if (IsUtf8(AEncoding)) return EncodeUtf8<ARule>(ASrc, first);
   return EncodeWith(ASrc, first, *AEncoding, ARule);
 }
 
@@ -191,14 +302,223 @@ inline int ReadHex(const char16_t* AUnits, std::size_t ALen) noexcept {
   return value;
 }
 
+// Strict UTF-8 decoding fed one byte at a time, writing UTF-16 as each
+// character completes. It accepts exactly what rtl::AppendUtf16 accepts.
+class TUtf8Sink {
+public:
+  explicit TUtf8Sink(char16_t* AOut) noexcept : FOut(AOut) {}
+
+  // False once the bytes so far cannot be well-formed UTF-8.
+  bool Put(unsigned char AByte) noexcept {
+    if (FNeed == 0) {
+      if (AByte < 0x80) {
+        *FOut++ = AByte;
+        return true;
+      }
+      FLow = 0x80;
+      FHigh = 0xBF;
+      if (AByte >= 0xC2 && AByte <= 0xDF) {
+        FNeed = 1;
+        FCode = AByte & 0x1F;
+      } else if (AByte >= 0xE0 && AByte <= 0xEF) {
+        FNeed = 2;
+        FCode = AByte & 0x0F;
+        if (AByte == 0xE0) FLow = 0xA0;  // no overlongs
+        if (AByte == 0xED) FHigh = 0x9F; // no surrogates
+      } else if (AByte >= 0xF0 && AByte <= 0xF4) {
+        FNeed = 3;
+        FCode = AByte & 0x07;
+        if (AByte == 0xF0) FLow = 0x90;  // no overlongs
+        if (AByte == 0xF4) FHigh = 0x8F; // nothing above U+10FFFF
+      } else {
+        return false;
+      }
+      return true;
+    }
+    if (AByte < FLow || AByte > FHigh) return false;
+    FLow = 0x80; // only the second byte of a sequence has narrower bounds
+    FHigh = 0xBF;
+    FCode = (FCode << 6) | (AByte & 0x3F);
+    if (--FNeed == 0) {
+      if (FCode < 0x10000) {
+        *FOut++ = static_cast<char16_t>(FCode);
+      } else {
+        *FOut++ = static_cast<char16_t>(0xD800 + ((FCode - 0x10000) >> 10));
+        *FOut++ = static_cast<char16_t>(0xDC00 + ((FCode - 0x10000) & 0x3FF));
+      }
+    }
+    return true;
+  }
+
+  // At a character boundary: copies the code units from AFrom up to the
+  // first "%", or the first whose low byte is not ASCII, or AEnd (eight at
+  // a time where the processor allows; the result has room, as it is as
+  // long as the source and never ahead of it). Returns where it stopped.
+  const char16_t* PutPlainRun(const char16_t* AFrom, const char16_t* AEnd) noexcept {
+    if (FNeed != 0) return AFrom;
+#if defined(__SSE2__)
+    const __m128i percent = _mm_set1_epi16(u'%');
+    const __m128i high = _mm_set1_epi16(0x80);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    while (AEnd - AFrom >= 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom));
+      const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, percent),
+                                        _mm_cmpeq_epi16(_mm_and_si128(v, high), high));
+      if (_mm_movemask_epi8(stop) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut), _mm_and_si128(v, low));
+      FOut += 8;
+      AFrom += 8;
+    }
+#endif
+    for (; AFrom != AEnd; ++AFrom) {
+      const char16_t c = *AFrom;
+      if (c == u'%' || (c & 0x80) != 0) break;
+      *FOut++ = static_cast<char16_t>(c & 0xFF);
+    }
+    return AFrom;
+  }
+
+  // At a character boundary: writes the character ACode, known to be a
+  // scalar value.
+  void PutCode(char32_t ACode) noexcept {
+    if (ACode < 0x10000) {
+      *FOut++ = static_cast<char16_t>(ACode);
+    } else {
+      *FOut++ = static_cast<char16_t>(0xD800 + ((ACode - 0x10000) >> 10));
+      *FOut++ = static_cast<char16_t>(0xDC00 + ((ACode - 0x10000) & 0x3FF));
+    }
+  }
+
+  // Whether the bytes ended on a character boundary.
+  bool Complete() const noexcept { return FNeed == 0; }
+  char16_t* End() const noexcept { return FOut; }
+
+private:
+  char16_t* FOut;
+  char32_t FCode = 0;
+  unsigned FNeed = 0;
+  unsigned char FLow = 0x80, FHigh = 0xBF;
+};
+
+// The byte of the two-digit escape at AText[i], or -1 when there is none
+// of that common form there (not "%", fewer than two units left, or not
+// two hex digits).
+inline int EscapedByteAt(const char16_t* AText, std::size_t i, std::size_t ALength) noexcept {
+  if (i + 2 >= ALength || AText[i] != u'%' || AText[i + 1] >= 128 || AText[i + 2] >= 128) return -1;
+  const int high = kHexValue[AText[i + 1]], low = kHexValue[AText[i + 2]];
+  return (high | low) < 0 ? -1 : high * 16 + low;
+}
+
+// A whole UTF-8 sequence written as escapes, led by ALead at AText[i]: its
+// character, and the code units it takes, or 0 when the escapes that follow
+// do not complete a well-formed sequence (the caller then goes byte by
+// byte, which finds the same bytes and the same fault).
+inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::size_t ALength,
+                                     int ALead, char32_t& ACode) noexcept {
+  std::size_t need;
+  int low = 0x80, high = 0xBF;
+  if (ALead >= 0xC2 && ALead <= 0xDF) {
+    need = 1;
+    ACode = static_cast<char32_t>(ALead & 0x1F);
+  } else if (ALead >= 0xE0 && ALead <= 0xEF) {
+    need = 2;
+    ACode = static_cast<char32_t>(ALead & 0x0F);
+    if (ALead == 0xE0) low = 0xA0;
+    if (ALead == 0xED) high = 0x9F;
+  } else if (ALead >= 0xF0 && ALead <= 0xF4) {
+    need = 3;
+    ACode = static_cast<char32_t>(ALead & 0x07);
+    if (ALead == 0xF0) low = 0x90;
+    if (ALead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k <= need; ++k) {
+    const int b = EscapedByteAt(AText, i + 3 * k, ALength);
+    if (b < low || b > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+    ACode = (ACode << 6) | static_cast<char32_t>(b & 0x3F);
+  }
+  return 3 * (need + 1);
+}
+
+// URLDecode with UTF-8: the bytes are decoded as they are collected, so
+// there is no byte buffer, and the result is allocated once. Each step
+// consumes at least as many code units as it gives bytes, and UTF-8 never
+// needs more UTF-16 code units than bytes, so the result fits in n.
+std::u16string DecodeUtf8(std::u16string_view ASrc) {
+  const std::size_t n = ASrc.size();
+  const char16_t* src = ASrc.data();
+  std::u16string text(n, u'\0');
+  TUtf8Sink sink(text.data());
+
+  for (std::size_t i = 0; i < n;) {
+    const char16_t c = src[i];
+    if (c != u'%') {
+      if (const char16_t* stop = sink.PutPlainRun(src + i, src + n); stop != src + i) {
+        i = static_cast<std::size_t>(stop - src);
+        continue;
+      }
+      if (!sink.Put(static_cast<unsigned char>(c & 0xFF))) return {};
+      ++i;
+      continue;
+    }
+    // The common escape, two hex digits, read at once, and a character
+    // written as such escapes decoded at once; all others as the general
+    // reading has it (fewer digits, trailing blanks).
+    if (const int b = EscapedByteAt(src, i, n); b >= 0) {
+      char32_t code;
+      if (b >= 0x80 && sink.Complete()) {
+        if (const std::size_t taken = EscapedSequenceAt(src, i, n, b, code); taken > 0) {
+          sink.PutCode(code);
+          i += taken;
+          continue;
+        }
+      }
+      if (!sink.Put(static_cast<unsigned char>(b))) return {};
+      i += 3;
+      continue;
+    }
+    if (i + 1 < n && (src[i + 1] == u'u' || src[i + 1] == u'U')) {
+      const std::size_t from = i + 2;
+      const int value = ReadHex(src + from, std::min<std::size_t>(4, n - std::min(from, n)));
+      i += 6;
+      if (value < 0) continue;
+      // A lone surrogate half becomes U+FFFD, so the bytes stay well-formed.
+      char32_t code = static_cast<char16_t>(value);
+      if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+      bool ok;
+      if (code < 0x80) {
+        ok = sink.Put(static_cast<unsigned char>(code));
+      } else if (code < 0x800) {
+        ok = sink.Put(static_cast<unsigned char>(0xC0 | (code >> 6))) &&
+             sink.Put(static_cast<unsigned char>(0x80 | (code & 0x3F)));
+      } else {
+        ok = sink.Put(static_cast<unsigned char>(0xE0 | (code >> 12))) &&
+             sink.Put(static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F))) &&
+             sink.Put(static_cast<unsigned char>(0x80 | (code & 0x3F)));
+      }
+      if (!ok) return {};
+      continue;
+    }
+    const int value = ReadHex(src + i + 1, std::min<std::size_t>(2, n - i - 1));
+    i += 3;
+    if (value >= 0 && !sink.Put(static_cast<unsigned char>(value))) return {};
+  }
+  if (!sink.Complete()) return {};
+  text.resize(static_cast<std::size_t>(sink.End() - text.data()));
+  return text;
+}
+
 } // namespace
 
 std::u16string TIdURI::PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  return Encode(ASrc, AByteEncoding, kPathRule);
+  return Encode<kPathRule>(ASrc, AByteEncoding);
 }
 
 std::u16string TIdURI::ParamsEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  return Encode(ASrc, AByteEncoding, kParamsRule);
+  return Encode<kParamsRule>(ASrc, AByteEncoding);
 }
 
 std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
@@ -211,16 +531,16 @@ std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding*
 }
 
 std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  const bool utf8 = IsUtf8(AByteEncoding);
+  if (IsUtf8(AByteEncoding)) return DecodeUtf8(ASrc);
+  // Another encoding: collect the bytes, and let it turn them into text.
   const std::size_t n = ASrc.size();
   const char16_t* src = ASrc.data();
 
-  // Every step writes at most one byte per code unit it consumes (with
-  // UTF-8, a %u escape needs 3 digits for 3 bytes), so the buffer is sized
-  // once; only another encoding's %u bytes may need more room.
+  // Every step writes at most one byte per code unit it consumes, so the
+  // buffer is sized once; only the encoding's %u bytes may need more room.
   std::string bytes(n, '\0');
   std::size_t k = 0;
-  std::string unitBytes; // another encoding's bytes of one %u code unit
+  std::string unitBytes; // the encoding's bytes of one %u code unit
 
   for (std::size_t i = 0; i < n;) {
     if (src[i] != u'%') { // a run of literals: the low byte of each
@@ -246,22 +566,6 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
       i += 6;
       if (value < 0) continue;
       const auto unit = static_cast<char16_t>(value);
-      if (utf8) {
-        // A lone surrogate half becomes U+FFFD, so the bytes stay well-formed.
-        char32_t code = unit;
-        if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
-        if (code < 0x80) {
-          bytes[k++] = static_cast<char>(code);
-        } else if (code < 0x800) {
-          bytes[k++] = static_cast<char>(0xC0 | (code >> 6));
-          bytes[k++] = static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-          bytes[k++] = static_cast<char>(0xE0 | (code >> 12));
-          bytes[k++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-          bytes[k++] = static_cast<char>(0x80 | (code & 0x3F));
-        }
-        continue;
-      }
       unitBytes.clear();
       try {
         AByteEncoding->GetBytes(std::u16string_view(&unit, 1), unitBytes);
@@ -280,12 +584,7 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
     i += 3;
     if (value >= 0) bytes[k++] = static_cast<char>(value);
   }
-
-  const std::string_view collected(bytes.data(), k);
-  if (!utf8) return AByteEncoding->GetString(collected);
-  std::u16string text;
-  rtl::AppendUtf16(text, collected); // strict: leaves text empty when ill-formed
-  return text;
+  return AByteEncoding->GetString(std::string_view(bytes.data(), k));
 }
 
 } // namespace IdURI

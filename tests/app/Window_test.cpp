@@ -6,10 +6,14 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "GuiTest.h"
 #include "app/ParentURL.h"
+#include "forms/ErrorText.h"
 
 namespace {
 
@@ -123,6 +127,162 @@ TEST_F(Window, LinesAddEndsAnOpenLastLineFirst) {
     EXPECT_EQ(U8(lines.Text()), "a\r\nb\r\n");
   }
   EXPECT_EQ(U8(Memo()), "a\r\nb\r\n");
+}
+
+// The limits of one press, small enough to see each edge.
+TEST(ListingLimits, StopBeforeTheLineThatWouldPassALimit) {
+  // Lines of 16, 14 and 12 units; with CR LF the sums run 18, 34, 48.
+  const std::u16string url = u"http://host/a/b/c.htm";
+  struct Case {
+    std::size_t lineLimit, limit;
+    int lines; // handed on before the stop, or all of them
+    bool stopped;
+  } cases[] = {
+      {16, 48, 3, false},   // both limits met exactly
+      {16, 1000, 3, false},
+      {15, 1000, 0, true},  // the first line is one too long
+      {14, 1000, 0, true},
+      {16, 47, 2, true},    // the third line's CR LF would pass the sum
+      {16, 34, 2, true},
+      {16, 33, 1, true},
+      {16, 17, 0, true},
+      {16, 0, 0, true},
+  };
+  const std::vector<std::u16string> all = ListParentURLs(url);
+  ASSERT_EQ(all.size(), 3u);
+  for (const Case& c : cases) {
+    std::vector<std::u16string> got;
+    bool stopped = false;
+    try {
+      ListParentURLsLimited(url, c.lineLimit, c.limit, [&](std::u16string_view l) { got.emplace_back(l); });
+    } catch (const EListingTooLong& e) {
+      stopped = true;
+      EXPECT_EQ(U8(e.Message()), U8(EListingTooLong(c.lineLimit, c.limit).Message()));
+    }
+    EXPECT_EQ(stopped, c.stopped) << c.lineLimit << " " << c.limit;
+    EXPECT_EQ(got, std::vector<std::u16string>(all.begin(), all.begin() + c.lines)) << c.lineLimit << " " << c.limit;
+  }
+  // Nothing to list is never too long.
+  for (const char16_t* text : {u"", u"http://host/", u"  "})
+    EXPECT_NO_THROW(ListParentURLsLimited(text, 0, 0, [](std::u16string_view) { ADD_FAILURE(); }));
+}
+
+TEST(ListingLimits, MessageNamesBothLimitsAndTheBoxShowsItAsIs) {
+  const EListingTooLong e(kMemoLineLimit, kMemoLimit);
+  EXPECT_EQ(U8(e.Message()), "\u4E00\u89A7\u304C\u9577\u3059\u304E\u308B\u305F\u3081\u3001"
+                             "\u9014\u4E2D\u3067\u6253\u3061\u5207\u308A\u307E\u3057\u305F"
+                             " (1 \u884C\u306F 8192 \u6587\u5B57\u307E\u3067\u3001"
+                             "\u5168\u4F53\u3067 1048576 \u6587\u5B57\u307E\u3067)");
+  EXPECT_EQ(U8(forms::ErrorBoxText(e)), U8(e.Message())); // ends in ")": no full stop added
+  EXPECT_STREQ(e.ClassName(), "EListingTooLong");
+}
+
+// Pathological fields under the real limits. Each press runs while
+// another thread keeps sending to the window; the window must answer
+// during the press, while the error box is up, and after it.
+class Pathological : public Window {
+protected:
+  struct Outcome {
+    std::u16string box; // the error box's text, empty when none showed
+    bool boxOwnerDisabled = false;
+    int unanswered = 0; // sends that timed out or failed
+    int answered = 0;
+  };
+
+  Outcome PressWatched(const std::u16string& AField) {
+    form->Edit1->SetText(AField);
+    Outcome out;
+    std::atomic<bool> done{false}, finished{false};
+    const HWND wnd = Wnd();
+    auto ask = [&] {
+      DWORD_PTR result = 0;
+      // A long wait: this checks that the window answers, not how fast.
+      if (SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result)) {
+        ++out.answered;
+      } else {
+        ++out.unanswered;
+      }
+    };
+    std::thread watcher([&] {
+      while (!done) {
+        ask();
+        if (const HWND box = guitest::FindMessageBox(GetCurrentProcessId(), 20)) {
+          const guitest::BoxInfo info = guitest::ReadMessageBox(box);
+          out.box = info.text;
+          out.boxOwnerDisabled = info.owner == wnd && !info.ownerEnabled;
+          ask(); // with the box up
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
+          break;
+        }
+      }
+      finished = true;
+    });
+    SendMessageW(form->Button1->Handle(), BM_CLICK, 0, 0); // returns once the box is gone
+    done = true;
+    PumpUntil([&] { return finished.load(); }, 130000); // answers the watcher's last send
+    watcher.join();
+    ask();
+    Pump(20);
+    return out;
+  }
+
+  // The press goes on working afterwards.
+  void ExpectAnOrdinaryPressWorks() {
+    EXPECT_TRUE(IsWindowEnabled(Wnd()));
+    form->Edit1->SetText(u"http://host/a/b/c.htm");
+    Press();
+    EXPECT_EQ(U8(Memo()), "http://host/a/b/\r\nhttp://host/a/\r\nhttp://host/\r\n");
+  }
+};
+
+// What the memo holds after a press stopped at the limits: the chain of
+// parents of AField (which has no blanks to trim) for as long as both
+// limits hold. Step by step, since the whole chain may be quadratic.
+std::u16string WithinLimits(const std::u16string& AField) {
+  std::u16string text;
+  for (std::u16string line = GetParentURL(AField, true); !line.empty(); line = GetParentURL(line, true)) {
+    if (line.size() > kMemoLineLimit || text.size() + line.size() + 2 > kMemoLimit) break;
+    text += line + u"\r\n";
+  }
+  return text;
+}
+
+TEST_F(Pathological, HugeFieldsStopWithTheBoxAndTheWindowGoesOn) {
+  std::u16string segments = u"http://h";
+  for (int i = 0; i < 100000; ++i) segments += u"/a";
+  const std::u16string lineAtLimit = u"http://h/" + std::u16string(kMemoLineLimit - 10, u'x') + u"/";
+  struct Case {
+    const char* what;
+    std::u16string field;
+    bool stopped;
+    std::size_t memoAtLeast; // units the memo holds after it
+  } cases[] = {
+      {"1 MB of slashes", std::u16string(1 << 20, u'/'), true, 0},
+      {"100,000 segments", segments, true, 0},
+      {"first line at the line limit", lineAtLimit + u"doc.htm", false, kMemoLineLimit + 2},
+      {"first line one over it", lineAtLimit + u"x/doc.htm", true, 0},
+      // Lines of about 1,500 units, each one shorter: the total stops it,
+      // with the memo filled to within one line of the limit.
+      {"the total", u"http://h" + std::u16string(1500, u'/'), true, kMemoLimit - 1600},
+  };
+  const std::u16string message = EListingTooLong(kMemoLineLimit, kMemoLimit).Message();
+  for (const Case& c : cases) {
+    SetWindowTextW(form->Memo1->Handle(), L"before");
+    const Outcome out = PressWatched(c.field);
+    EXPECT_EQ(U8(out.box), c.stopped ? U8(message) : "") << c.what;
+    if (c.stopped) {
+      EXPECT_TRUE(out.boxOwnerDisabled) << c.what;
+    }
+    EXPECT_EQ(out.unanswered, 0) << c.what;
+    EXPECT_GE(out.answered, c.stopped ? 3 : 2) << c.what;
+    // The lines before the stop stay; the field keeps its text.
+    const std::u16string memo = Memo();
+    EXPECT_TRUE(memo == WithinLimits(c.field)) << c.what << ": " << memo.size() << " units";
+    EXPECT_LE(memo.size(), kMemoLimit) << c.what;
+    EXPECT_GE(memo.size(), c.memoAtLeast) << c.what;
+    EXPECT_EQ(form->Edit1->Text().size(), c.field.size()) << c.what;
+    ExpectAnOrdinaryPressWorks();
+  }
 }
 
 TEST_F(Window, LongURLWrapsButStaysOneLine) {

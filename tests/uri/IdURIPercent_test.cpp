@@ -80,6 +80,40 @@ TEST(Encode, EveryCodeUnitFollowsItsRange) {
   }
 }
 
+// Long mixed texts against the same rule applied one character at a time:
+// the encoders work on blocks of code units, and a fault at a block's edge
+// (a copied U+0080 miscounted, say) shows only in texts longer than a block.
+TEST(Encode, MixedTextsMatchTheRuleCharacterByCharacter) {
+  const std::u16string paramsSet = u"*<>#%\"{}|\\^[]`";
+  const std::u16string pathSet = paramsSet + u"+";
+  static const std::u16string alphabet =
+      u"abcXYZ019-._~/ +%#*<>\"{}|\\^[]`\t\x7F\x80\x81\u00e9\u3042\uFFFF";
+  std::mt19937 rng(4711);
+  std::uniform_int_distribution<int> len(0, 70);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size());
+  for (int n = 0; n < 3000; ++n) {
+    std::u16string t, params, path;
+    // Long plain runs now and then, so that whole blocks pass unescaped.
+    if (rng() % 4 == 0) t.assign(rng() % 20, u'a');
+    for (int k = len(rng); k > 0; --k) {
+      const std::size_t i = pick(rng);
+      t += i == alphabet.size() ? std::u16string(u"\U0001F600") : std::u16string(1, alphabet[i]);
+    }
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const std::size_t n16 = (t[i] >= 0xD800 && t[i] <= 0xDBFF) ? 2 : 1;
+      const std::u16string c = t.substr(i, n16);
+      const char16_t u = c[0];
+      const bool paramsCopies = u >= 0x21 && u <= 0x80 && paramsSet.find(u) == std::u16string::npos;
+      const bool pathCopies = u >= 0x21 && u <= 0x7F && pathSet.find(u) == std::u16string::npos;
+      params += paramsCopies ? c : Escaped(c);
+      path += pathCopies ? c : Escaped(c);
+      i += n16 - 1;
+    }
+    ASSERT_EQ(TIdURI::ParamsEncode(t), params) << U8(t);
+    ASSERT_EQ(TIdURI::PathEncode(t), path) << U8(t);
+  }
+}
+
 TEST(Encode, LoneSurrogateNamesItsPosition) {
   struct Case {
     std::u16string input;

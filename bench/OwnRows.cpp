@@ -1,0 +1,85 @@
+// Rows of this library (parse, listing) and the limits they are held
+// against: a memcpy of the same bytes, and widening each URL into an
+// owned std::u16string, the least any owned-text parse must do.
+#include <cstring>
+
+#include <benchmark/benchmark.h>
+
+#include "app/ParentURL.h"
+#include "bench/Corpus.h"
+#include "bench/Rows.h"
+#include "uri/IdURI.h"
+
+namespace {
+
+const bench::Corpus& C() { return bench::Urls(); }
+
+std::size_t ParseFresh() {
+  for (const std::u16string& url : C().utf16) {
+    const IdURI::TIdURI u(url);
+    benchmark::DoNotOptimize(u.Protocol().data());
+    benchmark::DoNotOptimize(u.Username().data());
+    benchmark::DoNotOptimize(u.Password().data());
+    benchmark::DoNotOptimize(u.Host().data());
+    benchmark::DoNotOptimize(u.Port().data());
+    benchmark::DoNotOptimize(u.Path().data());
+    benchmark::DoNotOptimize(u.Document().data());
+    benchmark::DoNotOptimize(u.Params().data());
+    benchmark::DoNotOptimize(u.Bookmark().data());
+  }
+  return C().utf16.size();
+}
+
+// One record for the whole pass: the fields keep their buffers.
+std::size_t ParseReused() {
+  IdURI::TIdURI u;
+  for (const std::u16string& url : C().utf16) {
+    u.SetURI(url);
+    benchmark::DoNotOptimize(u.Protocol().data());
+    benchmark::DoNotOptimize(u.Username().data());
+    benchmark::DoNotOptimize(u.Password().data());
+    benchmark::DoNotOptimize(u.Host().data());
+    benchmark::DoNotOptimize(u.Port().data());
+    benchmark::DoNotOptimize(u.Path().data());
+    benchmark::DoNotOptimize(u.Document().data());
+    benchmark::DoNotOptimize(u.Params().data());
+    benchmark::DoNotOptimize(u.Bookmark().data());
+  }
+  return C().utf16.size();
+}
+
+std::size_t Listing() {
+  std::size_t lines = 0;
+  for (const std::u16string& url : C().utf16)
+    ListParentURLs(url, [&](std::u16string_view) { ++lines; });
+  benchmark::DoNotOptimize(lines);
+  return C().utf16.size();
+}
+
+std::size_t Memcpy() {
+  static char buffer[1 << 16];
+  for (const std::string& url : C().utf8) {
+    const std::size_t n = std::min(url.size(), sizeof buffer);
+    std::memcpy(buffer, url.data(), n);
+    benchmark::DoNotOptimize(buffer);
+    benchmark::ClobberMemory();
+  }
+  return C().utf8.size();
+}
+
+std::size_t Widen() {
+  for (const std::string& url : C().utf8) {
+    std::u16string wide(url.size(), u'\0');
+    for (std::size_t i = 0; i < url.size(); ++i) wide[i] = static_cast<unsigned char>(url[i]);
+    benchmark::DoNotOptimize(wide.data());
+  }
+  return C().utf8.size();
+}
+
+[[maybe_unused]] const bool registered = bench::AddRow({"parse/TIdURI", false, ParseFresh, bench::Urls}) &&
+                        bench::AddRow({"parse/TIdURI reused", false, ParseReused, bench::Urls}) &&
+                        bench::AddRow({"listing/GetParentURL", false, Listing, bench::Urls}) &&
+                        bench::AddRow({"limit/memcpy", false, Memcpy, bench::Urls}) &&
+                        bench::AddRow({"limit/widen to u16string", false, Widen, bench::Urls});
+
+} // namespace

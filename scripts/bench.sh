@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The benchmark table of the README's performance section.
+#
+#   URLLIST_BENCH_CORPUS=path/to/urls.txt scripts/bench.sh
+#
+# Installs the peer libraries and valgrind (deps.sh bench), builds the
+# benchmarks and urlkit natively in Release (in build/bench, apart from the
+# test build), times every row of uri_bench with interleaved repetitions,
+# counts instructions per item under callgrind, and prints the table. Then
+# times urlkit parents against the same job in plain Python.
+#
+# Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
+# generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
+# encode and decode rows), URLLIST_BENCH_REPETITIONS (default 20),
+# URLLIST_BENCH_URLS (URLs for the Python comparison, default 1000000).
+# Results stay in build/bench/results.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/deps.sh" bench
+
+build=build/bench
+out=$build/results
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DURLLIST_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$jobs" --target uri_bench urlkit >/dev/null
+mkdir -p "$out"
+
+exe=$build/bench/uri_bench
+echo "== time: $("$exe" --rows | wc -l) rows, ${URLLIST_BENCH_REPETITIONS:-20} interleaved repetitions" >&2
+"$exe" --benchmark_enable_random_interleaving=true \
+  --benchmark_repetitions="${URLLIST_BENCH_REPETITIONS:-20}" --benchmark_min_time=0.1 \
+  --benchmark_format=json --benchmark_out="$out/time.json" >/dev/null
+echo "== instructions per item under callgrind" >&2
+bench/instructions.sh "$exe" >"$out/instructions.tsv"
+python3 bench/report.py "$out/time.json" "$out/instructions.tsv" | tee "$out/table.md"
+
+echo
+echo "== urlkit parents against bench/parents.py" >&2
+python3 bench/parents_vs_python.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" \
+  | tee "$out/parents.txt"
