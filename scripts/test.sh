@@ -26,8 +26,8 @@ echo "== windows: test under Wine"
 source "$root/scripts/wine-env.sh"
 ctest --preset windows -j"$jobs"
 
-# -- reliability: the whole native suite under ASan + UBSan, then 60 s of
-# each fuzz target (clang libFuzzer). About ten minutes together.
+# -- reliability: the native suite (benchmarks aside) under ASan + UBSan,
+# then 60 s of each fuzz target (clang libFuzzer). About ten minutes.
 echo "== asan: build and test"
 cmake --preset asan $werror >/dev/null
 cmake --build --preset asan -j"$jobs"
