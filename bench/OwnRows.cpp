@@ -14,18 +14,17 @@ namespace {
 
 const bench::Corpus& C() { return bench::Urls(); }
 
+// Reads all nine fields, as a caller of the parse would.
+void ReadFields(const IdURI::TIdURI& u) {
+  for (const std::u16string* f : {&u.Protocol(), &u.Username(), &u.Password(), &u.Host(), &u.Port(),
+                                  &u.Path(), &u.Document(), &u.Params(), &u.Bookmark()})
+    benchmark::DoNotOptimize(f->data());
+}
+
 std::size_t ParseFresh() {
   for (const std::u16string& url : C().utf16) {
     const IdURI::TIdURI u(url);
-    benchmark::DoNotOptimize(u.Protocol().data());
-    benchmark::DoNotOptimize(u.Username().data());
-    benchmark::DoNotOptimize(u.Password().data());
-    benchmark::DoNotOptimize(u.Host().data());
-    benchmark::DoNotOptimize(u.Port().data());
-    benchmark::DoNotOptimize(u.Path().data());
-    benchmark::DoNotOptimize(u.Document().data());
-    benchmark::DoNotOptimize(u.Params().data());
-    benchmark::DoNotOptimize(u.Bookmark().data());
+    ReadFields(u);
   }
   return C().utf16.size();
 }
@@ -35,15 +34,7 @@ std::size_t ParseReused() {
   IdURI::TIdURI u;
   for (const std::u16string& url : C().utf16) {
     u.SetURI(url);
-    benchmark::DoNotOptimize(u.Protocol().data());
-    benchmark::DoNotOptimize(u.Username().data());
-    benchmark::DoNotOptimize(u.Password().data());
-    benchmark::DoNotOptimize(u.Host().data());
-    benchmark::DoNotOptimize(u.Port().data());
-    benchmark::DoNotOptimize(u.Path().data());
-    benchmark::DoNotOptimize(u.Document().data());
-    benchmark::DoNotOptimize(u.Params().data());
-    benchmark::DoNotOptimize(u.Bookmark().data());
+    ReadFields(u);
   }
   return C().utf16.size();
 }

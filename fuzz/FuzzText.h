@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,19 @@ inline std::string Show(std::u16string_view AText) {
 
 inline void Check(bool AOk, const char* AWhat, std::u16string_view AText, std::string_view ADetail = {}) {
   if (!AOk) Fail(AWhat, AText, ADetail);
+}
+
+// Returns ARun(AText), for an operation that must not throw at all: any
+// exception is a broken invariant, named after AOperation.
+template <class F>
+auto MustNotThrow(const char* AOperation, const std::u16string& AText, F&& ARun) {
+  try {
+    return ARun(AText);
+  } catch (const std::exception& e) {
+    Fail((std::string(AOperation) + " threw").c_str(), AText, e.what());
+  } catch (...) {
+    Fail((std::string(AOperation) + " threw a non-standard exception").c_str(), AText);
+  }
 }
 
 } // namespace fuzz

@@ -51,12 +51,6 @@ void Run(const std::u16string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
   const std::u16string text = fuzz::TextFromBytes(AData, ASize);
-  try {
-    Run(text);
-  } catch (const std::exception& e) {
-    fuzz::Fail("the listing threw", text, e.what());
-  } catch (...) {
-    fuzz::Fail("the listing threw a non-standard exception", text);
-  }
+  fuzz::MustNotThrow("the listing", text, Run);
   return 0;
 }

@@ -59,12 +59,6 @@ void Run(const std::u16string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
   const std::u16string text = fuzz::TextFromBytes(AData, ASize);
-  try {
-    Run(text);
-  } catch (const std::exception& e) {
-    fuzz::Fail("the parse threw", text, e.what());
-  } catch (...) {
-    fuzz::Fail("the parse threw a non-standard exception", text);
-  }
+  fuzz::MustNotThrow("the parse", text, Run);
   return 0;
 }

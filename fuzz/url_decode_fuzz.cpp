@@ -1,8 +1,6 @@
 // URLDecode never throws, and gives what the decoding rules give when
 // followed step by step: no longer than its input, the same through another
 // UTF-8 encoding object.
-#include <exception>
-
 #include "fuzz/FuzzText.h"
 #include "fuzz/Reference.h"
 #include "uri/IdURI.h"
@@ -12,13 +10,8 @@ namespace {
 using IdURI::TIdURI;
 
 std::u16string Decode(const std::u16string& text, const rtl::TEncoding* AEncoding) {
-  try {
-    return TIdURI::URLDecode(text, AEncoding);
-  } catch (const std::exception& e) {
-    fuzz::Fail("URLDecode threw", text, e.what());
-  } catch (...) {
-    fuzz::Fail("URLDecode threw a non-standard exception", text);
-  }
+  return fuzz::MustNotThrow("URLDecode", text,
+                            [&](const std::u16string& t) { return TIdURI::URLDecode(t, AEncoding); });
 }
 
 } // namespace
