@@ -80,22 +80,23 @@ inline std::string ChildRect(HWND AChild, HWND AParent) {
          std::to_string(r.bottom - r.top);
 }
 
-// A message box (#32770) owned by a window of the thread AThreadId, or of
-// the process APid when AThreadId is 0; waits up to ATimeoutMs.
-inline HWND FindMessageBox(DWORD APid, int ATimeoutMs = 10000) {
+// A visible top-level window of class AClass in the process APid; waits up
+// to ATimeoutMs, and gives null when none has come up by then.
+inline HWND FindProcessWindow(DWORD APid, const wchar_t* AClass, int ATimeoutMs) {
   struct Search {
     DWORD pid;
+    const wchar_t* cls;
     HWND found;
-  } s{APid, nullptr};
+  } s{APid, AClass, nullptr};
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
   while (!s.found && std::chrono::steady_clock::now() < end) {
     EnumWindows(
         [](HWND w, LPARAM l) -> BOOL {
           auto* s = reinterpret_cast<Search*>(l);
-          wchar_t cls[16];
+          wchar_t cls[64];
           DWORD pid = 0;
           GetWindowThreadProcessId(w, &pid);
-          if (pid == s->pid && IsWindowVisible(w) && GetClassNameW(w, cls, 16) && lstrcmpW(cls, L"#32770") == 0) {
+          if (pid == s->pid && IsWindowVisible(w) && GetClassNameW(w, cls, 64) && lstrcmpW(cls, s->cls) == 0) {
             s->found = w;
             return FALSE;
           }
@@ -105,6 +106,11 @@ inline HWND FindMessageBox(DWORD APid, int ATimeoutMs = 10000) {
     if (!s.found) Sleep(20);
   }
   return s.found;
+}
+
+// A message box (#32770) of the process APid.
+inline HWND FindMessageBox(DWORD APid, int ATimeoutMs = 10000) {
+  return FindProcessWindow(APid, L"#32770", ATimeoutMs);
 }
 
 // What a message box shows: caption, text, whether it has the stop icon.

@@ -52,28 +52,7 @@ public:
 
   // The main window once it is shown.
   HWND Window(int ATimeoutMs = 20000) {
-    struct Search {
-      DWORD pid;
-      HWND found;
-    } s{pi.dwProcessId, nullptr};
-    for (int waited = 0; !s.found && waited < ATimeoutMs; waited += 20) {
-      EnumWindows(
-          [](HWND w, LPARAM l) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(l);
-            wchar_t cls[32];
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (pid == s->pid && IsWindowVisible(w) && GetClassNameW(w, cls, 32) &&
-                lstrcmpW(cls, L"urllist.TForm1") == 0) {
-              s->found = w;
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(&s));
-      if (!s.found) Sleep(20);
-    }
-    return s.found;
+    return guitest::FindProcessWindow(pi.dwProcessId, L"urllist.TForm1", ATimeoutMs);
   }
 
   // The exit code, or STILL_ACTIVE when it has not ended in time.
