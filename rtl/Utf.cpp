@@ -26,40 +26,19 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // well-formed sequences; they exclude overlongs, surrogates and values
 // above U+10FFFF.
 std::size_t SequenceAt(std::string_view ABytes, std::size_t i, char32_t& ACode) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(ABytes[k]); };
-  const std::size_t left = ABytes.size() - i;
-  const unsigned c0 = b(i);
-  if (c0 < 0x80) {
-    ACode = c0;
-    return 1;
-  }
-  std::size_t n;
-  unsigned lo = 0x80, hi = 0xBF;
-  if (c0 >= 0xC2 && c0 <= 0xDF) {
-    n = 2;
-  } else if (c0 >= 0xE0 && c0 <= 0xEF) {
-    n = 3;
-    if (c0 == 0xE0) lo = 0xA0;
-    if (c0 == 0xED) hi = 0x9F;
-  } else if (c0 >= 0xF0 && c0 <= 0xF4) {
-    n = 4;
-    if (c0 == 0xF0) lo = 0x90;
-    if (c0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (left < n) return 0;
-  const unsigned c1 = b(i + 1);
-  if (c1 < lo || c1 > hi) return 0;
-  char32_t code = c0 & (0x7F >> n);
-  code = (code << 6) | (c1 & 0x3F);
-  for (std::size_t k = 2; k < n; ++k) {
-    const unsigned ck = b(i + k);
-    if ((ck & 0xC0) != 0x80) return 0;
+  const TUtf8Lead lead = Utf8Lead(static_cast<unsigned char>(ABytes[i]));
+  if (!lead.Valid || ABytes.size() - i < lead.Need + 1) return 0;
+  char32_t code = lead.Bits;
+  unsigned char low = lead.Low, high = lead.High;
+  for (std::size_t k = 1; k <= lead.Need; ++k) {
+    const auto ck = static_cast<unsigned char>(ABytes[i + k]);
+    if (ck < low || ck > high) return 0;
+    low = 0x80; // only the second byte has narrower bounds
+    high = 0xBF;
     code = (code << 6) | (ck & 0x3F);
   }
   ACode = code;
-  return n;
+  return lead.Need + 1;
 }
 
 } // namespace
@@ -140,13 +119,7 @@ bool AppendUtf16(std::u16string& AOut, std::string_view ABytes) {
       AOut.resize(start);
       return false;
     }
-    if (code < 0x10000) {
-      *out++ = static_cast<char16_t>(code);
-    } else {
-      code -= 0x10000;
-      *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    }
+    out = PutUtf16(out, code);
     i += n;
   }
   AOut.resize(static_cast<std::size_t>(out - AOut.data()));

@@ -13,6 +13,43 @@
 
 namespace rtl {
 
+// What a UTF-8 lead byte starts: how many continuation bytes follow, the
+// payload bits of the lead, and the bounds of the second byte, which are
+// narrower after E0, ED, F0 and F4 (no overlongs, no encoded surrogates,
+// nothing above U+10FFFF). Valid is false for a byte that cannot lead; an
+// ASCII byte leads a sequence of its own (Need 0). Every strict decoder of
+// the system goes through this one table.
+struct TUtf8Lead {
+  bool Valid;
+  unsigned Need;
+  char32_t Bits;
+  unsigned char Low, High;
+};
+
+constexpr TUtf8Lead Utf8Lead(unsigned char ALead) noexcept {
+  if (ALead < 0x80) return {true, 0, ALead, 0x80, 0xBF};
+  if (ALead >= 0xC2 && ALead <= 0xDF) return {true, 1, char32_t(ALead & 0x1F), 0x80, 0xBF};
+  if (ALead >= 0xE0 && ALead <= 0xEF)
+    return {true, 2, char32_t(ALead & 0x0F), static_cast<unsigned char>(ALead == 0xE0 ? 0xA0 : 0x80),
+            static_cast<unsigned char>(ALead == 0xED ? 0x9F : 0xBF)};
+  if (ALead >= 0xF0 && ALead <= 0xF4)
+    return {true, 3, char32_t(ALead & 0x07), static_cast<unsigned char>(ALead == 0xF0 ? 0x90 : 0x80),
+            static_cast<unsigned char>(ALead == 0xF4 ? 0x8F : 0xBF)};
+  return {false, 0, 0, 0, 0};
+}
+
+// Writes the scalar value ACode at AOut as one or two UTF-16 code units and
+// returns the position after them.
+constexpr char16_t* PutUtf16(char16_t* AOut, char32_t ACode) noexcept {
+  if (ACode < 0x10000) {
+    *AOut++ = static_cast<char16_t>(ACode);
+  } else {
+    *AOut++ = static_cast<char16_t>(0xD800 + ((ACode - 0x10000) >> 10));
+    *AOut++ = static_cast<char16_t>(0xDC00 + ((ACode - 0x10000) & 0x3FF));
+  }
+  return AOut;
+}
+
 // Appends the UTF-8 form of one scalar value (U+FFFD for a surrogate or a
 // value above U+10FFFF).
 void AppendUtf8(std::string& AOut, char32_t ACode);

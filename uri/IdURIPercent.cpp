@@ -302,6 +302,20 @@ inline int ReadHex(const char16_t* AUnits, std::size_t ALen) noexcept {
   return value;
 }
 
+// Reads the escape that starts with the "%" at AText[i] and moves i past
+// the positions it takes: 6 for "%u" and four hex digits (AUnit true; the
+// value is one UTF-16 code unit), else 3 for two hex digits (a byte). Fewer
+// positions are taken where the text ends first. Returns -1, the escape
+// dropped, when its digits do not read as hex.
+int TakeEscape(const char16_t* AText, std::size_t& i, std::size_t ALength, bool& AUnit) noexcept {
+  AUnit = i + 1 < ALength && (AText[i + 1] == u'u' || AText[i + 1] == u'U');
+  const std::size_t from = AUnit ? i + 2 : i + 1;
+  const std::size_t digits = AUnit ? 4 : 2;
+  const int value = ReadHex(AText + from, std::min(digits, ALength - std::min(from, ALength)));
+  i += AUnit ? 6 : 3;
+  return value;
+}
+
 // Strict UTF-8 decoding fed one byte at a time, writing UTF-16 as each
 // character completes. It accepts exactly what rtl::AppendUtf16 accepts.
 class TUtf8Sink {
@@ -315,38 +329,19 @@ public:
         *FOut++ = AByte;
         return true;
       }
-      FLow = 0x80;
-      FHigh = 0xBF;
-      if (AByte >= 0xC2 && AByte <= 0xDF) {
-        FNeed = 1;
-        FCode = AByte & 0x1F;
-      } else if (AByte >= 0xE0 && AByte <= 0xEF) {
-        FNeed = 2;
-        FCode = AByte & 0x0F;
-        if (AByte == 0xE0) FLow = 0xA0;  // no overlongs
-        if (AByte == 0xED) FHigh = 0x9F; // no surrogates
-      } else if (AByte >= 0xF0 && AByte <= 0xF4) {
-        FNeed = 3;
-        FCode = AByte & 0x07;
-        if (AByte == 0xF0) FLow = 0x90;  // no overlongs
-        if (AByte == 0xF4) FHigh = 0x8F; // nothing above U+10FFFF
-      } else {
-        return false;
-      }
+      const rtl::TUtf8Lead lead = rtl::Utf8Lead(AByte);
+      if (!lead.Valid) return false;
+      FNeed = lead.Need;
+      FCode = lead.Bits;
+      FLow = lead.Low;
+      FHigh = lead.High;
       return true;
     }
     if (AByte < FLow || AByte > FHigh) return false;
     FLow = 0x80; // only the second byte of a sequence has narrower bounds
     FHigh = 0xBF;
     FCode = (FCode << 6) | (AByte & 0x3F);
-    if (--FNeed == 0) {
-      if (FCode < 0x10000) {
-        *FOut++ = static_cast<char16_t>(FCode);
-      } else {
-        *FOut++ = static_cast<char16_t>(0xD800 + ((FCode - 0x10000) >> 10));
-        *FOut++ = static_cast<char16_t>(0xDC00 + ((FCode - 0x10000) & 0x3FF));
-      }
-    }
+    if (--FNeed == 0) FOut = rtl::PutUtf16(FOut, FCode);
     return true;
   }
 
@@ -380,14 +375,7 @@ public:
 
   // At a character boundary: writes the character ACode, known to be a
   // scalar value.
-  void PutCode(char32_t ACode) noexcept {
-    if (ACode < 0x10000) {
-      *FOut++ = static_cast<char16_t>(ACode);
-    } else {
-      *FOut++ = static_cast<char16_t>(0xD800 + ((ACode - 0x10000) >> 10));
-      *FOut++ = static_cast<char16_t>(0xDC00 + ((ACode - 0x10000) & 0x3FF));
-    }
-  }
+  void PutCode(char32_t ACode) noexcept { FOut = rtl::PutUtf16(FOut, ACode); }
 
   // Whether the bytes ended on a character boundary.
   bool Complete() const noexcept { return FNeed == 0; }
@@ -415,24 +403,11 @@ inline int EscapedByteAt(const char16_t* AText, std::size_t i, std::size_t ALeng
 // byte, which finds the same bytes and the same fault).
 inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::size_t ALength,
                                      int ALead, char32_t& ACode) noexcept {
-  std::size_t need;
-  int low = 0x80, high = 0xBF;
-  if (ALead >= 0xC2 && ALead <= 0xDF) {
-    need = 1;
-    ACode = static_cast<char32_t>(ALead & 0x1F);
-  } else if (ALead >= 0xE0 && ALead <= 0xEF) {
-    need = 2;
-    ACode = static_cast<char32_t>(ALead & 0x0F);
-    if (ALead == 0xE0) low = 0xA0;
-    if (ALead == 0xED) high = 0x9F;
-  } else if (ALead >= 0xF0 && ALead <= 0xF4) {
-    need = 3;
-    ACode = static_cast<char32_t>(ALead & 0x07);
-    if (ALead == 0xF0) low = 0x90;
-    if (ALead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
+  const rtl::TUtf8Lead lead = rtl::Utf8Lead(static_cast<unsigned char>(ALead));
+  if (!lead.Valid || lead.Need == 0) return 0;
+  const std::size_t need = lead.Need;
+  int low = lead.Low, high = lead.High;
+  ACode = lead.Bits;
   for (std::size_t k = 1; k <= need; ++k) {
     const int b = EscapedByteAt(AText, i + 3 * k, ALength);
     if (b < low || b > high) return 0;
@@ -480,31 +455,18 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
       i += 3;
       continue;
     }
-    if (i + 1 < n && (src[i + 1] == u'u' || src[i + 1] == u'U')) {
-      const std::size_t from = i + 2;
-      const int value = ReadHex(src + from, std::min<std::size_t>(4, n - std::min(from, n)));
-      i += 6;
-      if (value < 0) continue;
-      // A lone surrogate half becomes U+FFFD, so the bytes stay well-formed.
-      char32_t code = static_cast<char16_t>(value);
-      if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
-      bool ok;
-      if (code < 0x80) {
-        ok = sink.Put(static_cast<unsigned char>(code));
-      } else if (code < 0x800) {
-        ok = sink.Put(static_cast<unsigned char>(0xC0 | (code >> 6))) &&
-             sink.Put(static_cast<unsigned char>(0x80 | (code & 0x3F)));
-      } else {
-        ok = sink.Put(static_cast<unsigned char>(0xE0 | (code >> 12))) &&
-             sink.Put(static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F))) &&
-             sink.Put(static_cast<unsigned char>(0x80 | (code & 0x3F)));
-      }
-      if (!ok) return {};
+    bool unit;
+    const int value = TakeEscape(src, i, n, unit);
+    if (value < 0) continue;
+    if (!unit) {
+      if (!sink.Put(static_cast<unsigned char>(value))) return {};
       continue;
     }
-    const int value = ReadHex(src + i + 1, std::min<std::size_t>(2, n - i - 1));
-    i += 3;
-    if (value >= 0 && !sink.Put(static_cast<unsigned char>(value))) return {};
+    // A lone surrogate half becomes U+FFFD, so the bytes stay well-formed.
+    std::string unitBytes; // at most three bytes: no allocation
+    rtl::AppendUtf8(unitBytes, static_cast<char32_t>(value));
+    for (const char b : unitBytes)
+      if (!sink.Put(static_cast<unsigned char>(b))) return {};
   }
   if (!sink.Complete()) return {};
   text.resize(static_cast<std::size_t>(sink.End() - text.data()));
@@ -560,11 +522,10 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
       k += i - from;
       continue;
     }
-    if (i + 1 < n && (src[i + 1] == u'u' || src[i + 1] == u'U')) {
-      const std::size_t from = i + 2;
-      const int value = ReadHex(src + from, std::min<std::size_t>(4, n - std::min(from, n)));
-      i += 6;
-      if (value < 0) continue;
+    bool isUnit;
+    const int value = TakeEscape(src, i, n, isUnit);
+    if (value < 0) continue;
+    if (isUnit) {
       const auto unit = static_cast<char16_t>(value);
       unitBytes.clear();
       try {
@@ -580,9 +541,7 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
       k += unitBytes.size();
       continue;
     }
-    const int value = ReadHex(src + i + 1, std::min<std::size_t>(2, n - i - 1));
-    i += 3;
-    if (value >= 0) bytes[k++] = static_cast<char>(value);
+    bytes[k++] = static_cast<char>(value);
   }
   return AByteEncoding->GetString(std::string_view(bytes.data(), k));
 }

@@ -156,6 +156,15 @@ TEST(Decode, Table) {
       {u"%E2%82%AC", u"\u20ac"},
       {u"%u20AC", u"\u20ac"},
       {u"%F0%9F%98%80", u"\U0001F600"},
+      // Strict UTF-8 through escapes: the edges of the second-byte bounds.
+      {u"a%E0%80%AFb", u""},      // overlong "/"
+      {u"a%E0%A0%80b", u"a\u0800b"},
+      {u"a%ED%A0%80b", u""},      // an encoded surrogate
+      {u"a%ED%9F%BFb", u"a\ud7ffb"},
+      {u"a%F0%8F%BF%BFb", u""},   // overlong, four bytes
+      {u"a%F4%90%80%80b", u""},   // above U+10FFFF
+      {u"a%F4%8F%BF%BFb", u"a\U0010FFFFb"},
+      {u"a%C0%AFb", u""},
       {u"%41%u0042%43", u"ABC"},
       {u"%00", u"\0"s},
       {u"x%E9y", u""},
