@@ -109,11 +109,11 @@ void AddCompose(CLI::App& AApp, Context& AContext) {
       }
       return;
     }
-    AContext.Status = RunInputs(opts->Operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&) {
+    AContext.Status = RunInputs(opts->Operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
       IdURI::TIdURI uri;
       SetFromJson(uri, AText);
       applySets(uri);
-      AContext.Out.Line(uri.GetFullURI(optional));
+      AOut.Line(uri.GetFullURI(optional));
     });
   });
 }

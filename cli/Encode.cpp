@@ -25,8 +25,8 @@ void AddEncode(CLI::App& AApp, Context& AContext) {
     auto encode = *mode == "path"   ? &IdURI::TIdURI::PathEncode
                   : *mode == "params" ? &IdURI::TIdURI::ParamsEncode
                                       : &IdURI::TIdURI::URLEncode;
-    AContext.Status = RunInputs(*operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&) {
-      AContext.Out.Line(encode(AText, nullptr));
+    AContext.Status = RunInputs(*operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
+      AOut.Line(encode(AText, nullptr));
     });
   });
 }
@@ -42,8 +42,8 @@ void AddDecode(CLI::App& AApp, Context& AContext) {
   auto operands = std::make_shared<std::vector<std::string>>();
   cmd->add_option("TEXT", *operands, "texts; \"-\" reads one text per line from stdin");
   cmd->callback([operands, &AContext] {
-    AContext.Status = RunInputs(*operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&) {
-      AContext.Out.Line(IdURI::TIdURI::URLDecode(AText));
+    AContext.Status = RunInputs(*operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
+      AOut.Line(IdURI::TIdURI::URLDecode(AText));
     });
   });
 }

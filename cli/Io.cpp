@@ -175,7 +175,7 @@ std::string InputPlace::Describe() const {
 }
 
 int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::string_view ABetween,
-              const std::function<void(std::u16string_view, const InputPlace&)>& AEach) {
+              const std::function<void(std::u16string_view, const InputPlace&, Output&)>& AEach) {
   bool failed = false;
   bool first = true;
   std::u16string text;
@@ -194,7 +194,7 @@ int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::stri
       return;
     }
     try {
-      AEach(text, APlace);
+      AEach(text, APlace, AOut);
     } catch (const rtl::Exception& e) {
       ReportError(APlace.Describe() + ": " + e.what());
       failed = true;

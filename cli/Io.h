@@ -75,11 +75,13 @@ struct InputPlace {
 // a terminal. An input that is not valid UTF-8, or for which AEach throws,
 // is reported on stderr with its place, and the rest still runs. ABetween
 // is written to AOut before each input but the first, failed ones too, so
-// that output blocks line up with inputs.
+// that output blocks line up with inputs. AEach writes its result to the
+// Output it is given, never to another one, and keeps no state between
+// calls that another input could see.
 //
 // Returns the exit status: 0, 1 when any input failed, 2 when there is no
 // input to read (no operands and stdin is a terminal).
 int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::string_view ABetween,
-              const std::function<void(std::u16string_view, const InputPlace&)>& AEach);
+              const std::function<void(std::u16string_view, const InputPlace&, Output&)>& AEach);
 
 } // namespace urlkit

@@ -11,9 +11,9 @@ void AddParents(CLI::App& AApp, Context& AContext) {
   cmd->add_option("URL", *operands, "URLs; \"-\" reads one URL per line from stdin");
   cmd->callback([operands, &AContext] {
     AContext.Status = RunInputs(*operands, AContext.Out, "\n",
-                                [&](std::u16string_view AText, const InputPlace&) {
+                                [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
                                   ListParentURLs(AText, [&](std::u16string_view ALine) {
-                                    AContext.Out.Line(ALine);
+                                    AOut.Line(ALine);
                                   });
                                 });
   });

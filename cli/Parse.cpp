@@ -16,16 +16,15 @@ void AddParse(CLI::App& AApp, Context& AContext) {
   auto operands = std::make_shared<std::vector<std::string>>();
   cmd->add_option("URL", *operands, "URLs; \"-\" reads one URL per line from stdin");
   cmd->callback([operands, &AContext] {
-    std::u16string normalized;
-    AContext.Status = RunInputs(*operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&) {
+    AContext.Status = RunInputs(*operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
       const IdURI::TIdURI uri(AText);
       nlohmann::ordered_json obj;
       for (const Field& f : kFields) obj[f.Name] = rtl::Utf16ToUtf8((uri.*f.Get)());
       obj["ipVersion"] = IPVersionName(uri.IPVersion());
-      normalized.assign(AText);
+      std::u16string normalized(AText);
       IdURI::TIdURI::NormalizePath(normalized);
       obj["normalized"] = rtl::Utf16ToUtf8(normalized);
-      AContext.Out.Line(std::string_view(obj.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+      AOut.Line(std::string_view(obj.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
     });
   });
 }
