@@ -436,13 +436,20 @@ void TForm::Show(int ACmdShow) {
   }
   FShown = true;
   ShowWindow(FHandle, ACmdShow);
-  // Windows may put the starter's show value in place of the first
-  // ShowWindow call's; insist on the state asked for.
+  KeepShowState(ACmdShow);
+  UpdateWindow(FHandle);
+}
+
+void TForm::KeepShowState(int ACmdShow) {
+  // On Windows the first ShowWindow of a process whose starter set
+  // STARTF_USESHOWWINDOW takes the starter's value in place of ours (Wine
+  // does not); a starter's 0 would leave the window hidden, with no
+  // taskbar button. So insist once on the state asked for.
   const bool wantMax = ACmdShow == SW_SHOWMAXIMIZED || ACmdShow == SW_MAXIMIZE;
   const bool wantMin = ACmdShow == SW_SHOWMINNOACTIVE || ACmdShow == SW_SHOWMINIMIZED || ACmdShow == SW_MINIMIZE;
-  if (wantMax != (IsZoomed(FHandle) != FALSE) || wantMin != (IsIconic(FHandle) != FALSE))
+  if (!IsWindowVisible(FHandle) || wantMax != (IsZoomed(FHandle) != FALSE) ||
+      wantMin != (IsIconic(FHandle) != FALSE))
     ShowWindow(FHandle, wantMax || wantMin ? ACmdShow : SW_RESTORE);
-  UpdateWindow(FHandle);
 }
 
 TControl* TForm::FindControl(HWND AWnd) const {

@@ -192,7 +192,8 @@ public:
   void LoadFromText(std::string_view AText, std::u16string_view ASource);
 
   // Shows the window for the first time with ACmdShow (SW_SHOWNORMAL,
-  // SW_SHOWMAXIMIZED or SW_SHOWMINNOACTIVE), placed as its Position says.
+  // SW_SHOWMAXIMIZED or SW_SHOWMINNOACTIVE), placed as its Position says,
+  // and sees that it ends up visible in that state (KeepShowState).
   void Show(int ACmdShow = SW_SHOWNORMAL);
 
   ~TForm() override;
@@ -211,6 +212,11 @@ protected:
   }
 
   virtual LRESULT WndProc(UINT AMsg, WPARAM AW, LPARAM AL);
+
+  // Part of Show: shows the window again with ACmdShow (SW_RESTORE for a
+  // normal state) when it is hidden, or not maximized, minimized or normal
+  // as ACmdShow asks.
+  void KeepShowState(int ACmdShow);
 
 private:
   struct TFieldBinding {
