@@ -676,6 +676,13 @@ void TApplication::HandleException(TObject* /*Sender*/) {
 void TApplication::ShowException(const std::exception& E) {
   const std::u16string text = ErrorBoxText(E);
   HWND owner = GetActiveWindow();
+  // A click posted by another program comes while no window of ours is
+  // active; a box without owner would leave the main window enabled behind
+  // it, to be pressed again. While the main form is still hidden (a fault
+  // in its creation handler) the box stays unowned and keeps a taskbar
+  // button of its own.
+  if (!owner && FMainForm && FMainForm->Handle() && IsWindowVisible(FMainForm->Handle()))
+    owner = FMainForm->Handle();
   HWND focus = GetFocus();
   MessageBoxW(owner, W(text), W(FTitle), MB_OK | MB_ICONSTOP);
   if (focus && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);

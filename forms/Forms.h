@@ -295,8 +295,10 @@ public:
   // releases mouse capture, drops EAbort silently, shows the others.
   void HandleException(TObject* Sender);
   // The error box: stop icon, one OK button, captioned Title, owned by
-  // the active window, text ErrorBoxText(E). The control that had the
-  // focus gets it back after OK.
+  // the active window, text ErrorBoxText(E). When no window of this
+  // thread is active (a click posted by another program), the main form
+  // owns it while the main form is visible, and is disabled while the box
+  // is up. The control that had the focus gets it back after OK.
   void ShowException(const std::exception& E);
 
   // The file name of the executable up to its first ".", every character
