@@ -12,9 +12,14 @@ namespace {
 void ParentInto(const IdURI::TIdURI& AURI, std::size_t ALength, bool AWithTrailingSlash,
                 std::u16string& AOut) {
   AOut.clear();
+  // base: the server as written, so that the parent names the same one;
+  // an IPv6 host without its brackets would read back as host and port.
   const std::u16string& protocol = AURI.Protocol();
   const std::u16string& host = AURI.Host();
-  const std::size_t baseLength = protocol.size() + 3 + host.size();
+  const std::u16string& port = AURI.Port();
+  const bool brackets = AURI.IPVersion() == IdURI::Id_IPv6;
+  const std::size_t baseLength =
+      protocol.size() + 3 + host.size() + (brackets ? 2 : 0) + (port.empty() ? 0 : port.size() + 1);
   // http://host/ is one code unit longer than http://host and has no parent.
   if (baseLength + 1 >= ALength) return;
 
@@ -36,7 +41,12 @@ void ParentInto(const IdURI::TIdURI& AURI, std::size_t ALength, bool AWithTraili
   if (slash != std::u16string_view::npos) keep = AWithTrailingSlash ? slash + 1 : slash;
 
   AOut.reserve(baseLength + keep);
-  AOut.append(protocol).append(u"://").append(host);
+  AOut.append(protocol).append(u"://");
+  if (brackets)
+    AOut.append(1, u'[').append(host).append(1, u']');
+  else
+    AOut.append(host);
+  if (!port.empty()) AOut.append(1, u':').append(port);
   const std::size_t fromPath = std::min(keep, path.size());
   AOut.append(path.substr(0, fromPath)).append(document.substr(0, keep - fromPath));
 }

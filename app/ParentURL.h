@@ -7,18 +7,22 @@
 #include <string_view>
 #include <vector>
 
-// The URL of the directory that encloses AURL: protocol, "://", host and
-// the path up to its last "/" (one trailing "/" of AURL's path dropped
-// first). With AWithTrailingSlash false that "/" is left off. Port, user
-// information, parameters and bookmark never reach the result.
+// The URL of the directory that encloses AURL: the server, then the path
+// up to its last "/" (one trailing "/" of AURL's path dropped first). With
+// AWithTrailingSlash false that "/" is left off. The server is protocol,
+// "://", the host (in brackets when AURL gave it in brackets) and ":" with
+// the port as written when AURL has a non-empty port. User information,
+// parameters and bookmark never reach the result.
 //
-// Empty when AURL is not at least two UTF-16 code units longer than
-// protocol + "://" + host; that is what ends a listing. Never throws for
-// any text, and AURL is used exactly as passed (not trimmed).
+// Empty when AURL is not at least two UTF-16 code units longer than that
+// server; that is what ends a listing. Never throws for any text, and AURL
+// is used exactly as passed (not trimmed).
 //
-//   GetParentURL(u"http://host/a/b.htm", true)   == u"http://host/a/"
-//   GetParentURL(u"http://host/a/", false)      == u"http://host"
-//   GetParentURL(u"http://host/", true)         == u""
+//   GetParentURL(u"http://host/a/b.htm", true)       == u"http://host/a/"
+//   GetParentURL(u"http://host/a/", false)          == u"http://host"
+//   GetParentURL(u"http://host/", true)             == u""
+//   GetParentURL(u"http://u:p@host:8080/a/", true)  == u"http://host:8080/"
+//   GetParentURL(u"http://[::1]/a/b.htm", true)     == u"http://[::1]/a/"
 std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash);
 
 // The listing of one press: trims code units up to U+0020 at both ends of

@@ -436,13 +436,20 @@ void TForm::Show(int ACmdShow) {
   }
   FShown = true;
   ShowWindow(FHandle, ACmdShow);
-  // Windows may put the starter's show value in place of the first
-  // ShowWindow call's; insist on the state asked for.
+  KeepShowState(ACmdShow);
+  UpdateWindow(FHandle);
+}
+
+void TForm::KeepShowState(int ACmdShow) {
+  // On Windows the first ShowWindow of a process whose starter set
+  // STARTF_USESHOWWINDOW takes the starter's value in place of ours (Wine
+  // does not); a starter's 0 would leave the window hidden, with no
+  // taskbar button. So insist once on the state asked for.
   const bool wantMax = ACmdShow == SW_SHOWMAXIMIZED || ACmdShow == SW_MAXIMIZE;
   const bool wantMin = ACmdShow == SW_SHOWMINNOACTIVE || ACmdShow == SW_SHOWMINIMIZED || ACmdShow == SW_MINIMIZE;
-  if (wantMax != (IsZoomed(FHandle) != FALSE) || wantMin != (IsIconic(FHandle) != FALSE))
+  if (!IsWindowVisible(FHandle) || wantMax != (IsZoomed(FHandle) != FALSE) ||
+      wantMin != (IsIconic(FHandle) != FALSE))
     ShowWindow(FHandle, wantMax || wantMin ? ACmdShow : SW_RESTORE);
-  UpdateWindow(FHandle);
 }
 
 TControl* TForm::FindControl(HWND AWnd) const {
@@ -669,6 +676,13 @@ void TApplication::HandleException(TObject* /*Sender*/) {
 void TApplication::ShowException(const std::exception& E) {
   const std::u16string text = ErrorBoxText(E);
   HWND owner = GetActiveWindow();
+  // A click posted by another program comes while no window of ours is
+  // active; a box without owner would leave the main window enabled behind
+  // it, to be pressed again. While the main form is still hidden (a fault
+  // in its creation handler) the box stays unowned and keeps a taskbar
+  // button of its own.
+  if (!owner && FMainForm && FMainForm->Handle() && IsWindowVisible(FMainForm->Handle()))
+    owner = FMainForm->Handle();
   HWND focus = GetFocus();
   MessageBoxW(owner, W(text), W(FTitle), MB_OK | MB_ICONSTOP);
   if (focus && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);

@@ -192,7 +192,8 @@ public:
   void LoadFromText(std::string_view AText, std::u16string_view ASource);
 
   // Shows the window for the first time with ACmdShow (SW_SHOWNORMAL,
-  // SW_SHOWMAXIMIZED or SW_SHOWMINNOACTIVE), placed as its Position says.
+  // SW_SHOWMAXIMIZED or SW_SHOWMINNOACTIVE), placed as its Position says,
+  // and sees that it ends up visible in that state (KeepShowState).
   void Show(int ACmdShow = SW_SHOWNORMAL);
 
   ~TForm() override;
@@ -211,6 +212,11 @@ protected:
   }
 
   virtual LRESULT WndProc(UINT AMsg, WPARAM AW, LPARAM AL);
+
+  // Part of Show: shows the window again with ACmdShow (SW_RESTORE for a
+  // normal state) when it is hidden, or not maximized, minimized or normal
+  // as ACmdShow asks.
+  void KeepShowState(int ACmdShow);
 
 private:
   struct TFieldBinding {
@@ -289,8 +295,10 @@ public:
   // releases mouse capture, drops EAbort silently, shows the others.
   void HandleException(TObject* Sender);
   // The error box: stop icon, one OK button, captioned Title, owned by
-  // the active window, text ErrorBoxText(E). The control that had the
-  // focus gets it back after OK.
+  // the active window, text ErrorBoxText(E). When no window of this
+  // thread is active (a click posted by another program), the main form
+  // owns it while the main form is visible, and is disabled while the box
+  // is up. The control that had the focus gets it back after OK.
   void ShowException(const std::exception& E);
 
   // The file name of the executable up to its first ".", every character

@@ -21,7 +21,10 @@ HERE = pathlib.Path(__file__).resolve().parent
 # for a list of raw bytes written in hex.
 TARGETS = {
     "parse": [("urls.txt", b"")],
-    "listing": [("urls.txt", b"")],
+    # Listed as they are, and built from servers: plain, in brackets, with
+    # the port, and with user part, brackets and port (the option byte).
+    "listing": [("urls.txt", b"\x00"), ("servers.txt", b"\x01"), ("servers.txt", b"\x03"),
+                ("servers.txt", b"\x09"), ("servers.txt", b"\x0f")],
     # Parsed with both optional fields, parsed with none, and set by hand.
     "compose": [("urls.txt", b"\x03"), ("urls.txt", b"\x00"), ("fields.txt", b"\x07")],
     "path_encode": [("encode.txt", b""), ("urls.txt", b"")],

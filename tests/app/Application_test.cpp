@@ -86,6 +86,7 @@ public:
   forms::TMemo* Memo1 = nullptr;
   forms::TEdit* Edit1 = nullptr;
   std::function<void()> OnPress, OnMake;
+  using TForm::KeepShowState;
 
   TFaultForm() : TForm(nullptr, u"TFaultForm") {
     Publish(u"Button1", Button1);
@@ -129,6 +130,37 @@ Width = 200
 Height = 23
 Text = "kept"
 )";
+
+// On Windows the first show of a process may take the starter's show
+// command instead of the one asked for (a 0 hides the window); the form
+// then shows itself again in the state it asked for.
+TEST(ShowState, TheFirstShowEndsInTheStateAskedFor) {
+  guitest::App();
+  struct Case {
+    int asked, system; // the command asked for, and the one the system used
+    const char* state;
+  } cases[] = {
+      {SW_SHOWNORMAL, SW_HIDE, "normal"},
+      {SW_SHOWNORMAL, SW_SHOWMAXIMIZED, "normal"},
+      {SW_SHOWNORMAL, SW_SHOWMINNOACTIVE, "normal"},
+      {SW_SHOWNORMAL, SW_SHOWNORMAL, "normal"},
+      {SW_SHOWMAXIMIZED, SW_HIDE, "maximized"},
+      {SW_SHOWMAXIMIZED, SW_SHOWNORMAL, "maximized"},
+      {SW_SHOWMINNOACTIVE, SW_HIDE, "minimized"},
+      {SW_SHOWMINNOACTIVE, SW_SHOWNORMAL, "minimized"},
+  };
+  for (const Case& c : cases) {
+    TFaultForm form;
+    form.LoadFromText(kFaultForm, u"test");
+    ShowWindow(form.Handle(), c.system);
+    Pump(20);
+    form.KeepShowState(c.asked);
+    Pump(20);
+    const HWND w = form.Handle();
+    const char* state = !IsWindowVisible(w) ? "hidden" : IsZoomed(w) ? "maximized" : IsIconic(w) ? "minimized" : "normal";
+    EXPECT_STREQ(state, c.state) << "asked " << c.asked << ", shown " << c.system;
+  }
+}
 
 // Waits on another thread for this process's message box, reads it while
 // it is up, then presses OK.

@@ -31,14 +31,26 @@ TEST(GetParentURL, SingleCalls) {
       // Only one trailing "/" is dropped.
       {u"http://h//", u"http://h/", u"http://h"},
       {u"http://host/a//", u"http://host/a/", u"http://host/a"},
-      // Port, user information, query and fragment never reach the result.
-      {u"http://host:8080/a/b.htm", u"http://host/a/", u"http://host/a"},
-      {u"http://host:8080/", u"http://host", u"http://host"},
+      // The server stays as written: the port (an empty one goes with its
+      // ":"), and the brackets of an IPv6 host. The guard counts them too.
+      {u"http://host:8080/a/b.htm", u"http://host:8080/a/", u"http://host:8080/a"},
+      {u"http://host:8080/", u"", u""},
+      {u"http://host:8080/a", u"http://host:8080/", u"http://host:8080"},
+      {u"http://host:80/a/b", u"http://host:80/a/", u"http://host:80/a"},
+      {u"http://host:/a/b", u"http://host/a/", u"http://host/a"},
+      {u"http://host:1:2/a/b", u"http://host:1:2/a/", u"http://host:1:2/a"},
+      {u"http://[::1]/a/b.htm", u"http://[::1]/a/", u"http://[::1]/a"},
+      {u"http://[::1]:8080/a/", u"http://[::1]:8080/", u"http://[::1]:8080"},
+      {u"http://[::1]/", u"", u""},
+      {u"http://[::1]:/a/b", u"http://[::1]/a/", u"http://[::1]/a"},
+      {u"http://[fe80::1]x:81/a/b", u"http://[fe80::1]:81/a/", u"http://[fe80::1]:81/a"},
+      // User information, query and fragment never reach the result.
+      {u"http://U:P@host:81/a/b.htm", u"http://host:81/a/", u"http://host:81/a"},
+      {u"http://U:P@[::1]:81/a/b.htm", u"http://[::1]:81/a/", u"http://[::1]:81/a"},
       {u"http://U:P@host/a/b.htm", u"http://host/a/", u"http://host/a"},
       {u"http://host/a/b?q=/x/y", u"http://host/a/", u"http://host/a"},
       {u"http://host/a/b.htm#sec", u"http://host/a/", u"http://host/a"},
       {u"http://host/a#b/c.htm", u"http://host/a#b/", u"http://host/a#b"},
-      {u"http://[::1]/a/b.htm", u"http://::1/a/", u"http://::1/a"},
       {u"file:///c:/dir/f.txt", u"file:///c:/dir/", u"file:///c:/dir"},
       {u"HTTP://Host/A/B", u"HTTP://Host/A/", u"HTTP://Host/A"},
       // The relative form: base is "://" alone.
@@ -75,13 +87,15 @@ TEST(ListParentURLs, FeedsEachResultBackUntilEmpty) {
       {u"http://host/a/b/", "http://host/a/\nhttp://host/\n"},
       {u"http://host/", ""},
       {u"http://host", ""},
-      {u"http://host:8080/a/b.htm", "http://host/a/\nhttp://host/\n"},
+      {u"http://host:8080/a/b.htm", "http://host:8080/a/\nhttp://host:8080/\n"},
       {u"http://U:P@host/", "http://host\n"},
+      {u"http://U:P@host:81/a/b", "http://host:81/a/\nhttp://host:81/\n"},
       {u"http://host/?x", "http://host\n"},
       {u"http://host\\a\\b.htm", "http://host/a/\nhttp://host/\n"},
-      // Each result is parsed again: "::1" splits at its first ":".
-      {u"http://[::1]/a/b.htm", "http://::1/a/\nhttp:///\n"},
-      {u"http://[fe80::1]x:81/", "http://fe80::1\nhttp://fe80\n"},
+      // Each result is parsed again and names the same server.
+      {u"http://[::1]/a/b.htm", "http://[::1]/a/\nhttp://[::1]/\n"},
+      {u"http://[::1]:8080/a/b/c", "http://[::1]:8080/a/b/\nhttp://[::1]:8080/a/\nhttp://[::1]:8080/\n"},
+      {u"http://[fe80::1]x:81/", "http://[fe80::1]:81\n"},
       {u"file:///c:/dir/f.txt", "file:///c:/dir/\nfile:///c:/\nfile:///\n"},
       {u"dir1/dir2/page.htm", "://dir1/dir2/\n://dir1/\n"},
       {u"http:/\\host\\a\\b.htm", "://http:/\\host/a/\n://http//host/\n://http//\n://http/\n"},

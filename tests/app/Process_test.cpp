@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GuiTest.h"
@@ -167,6 +169,68 @@ TEST(Urllist, EndingTheSessionEndsTheProcessWithZero) {
   ASSERT_TRUE(wnd);
   SendMessageTimeoutW(wnd, WM_QUERYENDSESSION, 0, 0, SMTO_BLOCK, 5000, nullptr);
   SendMessageTimeoutW(wnd, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 5000, nullptr);
+  EXPECT_EQ(app.ExitCode(), 0u);
+}
+
+// A window of this process brought to the front, on a thread of its own
+// that answers its messages: every window of another process is inactive.
+class FrontWindow {
+public:
+  FrontWindow() {
+    FThread = std::thread([this] {
+      const HWND w = CreateWindowExW(0, L"STATIC", L"front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      SetForegroundWindow(w);
+      wnd = w;
+      FThreadId = GetCurrentThreadId(); // last: the constructor waits for it
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+      DestroyWindow(w);
+    });
+    while (!FThreadId) Sleep(10);
+  }
+  ~FrontWindow() {
+    PostThreadMessageW(FThreadId, WM_QUIT, 0, 0);
+    FThread.join();
+  }
+  FrontWindow(const FrontWindow&) = delete;
+  FrontWindow& operator=(const FrontWindow&) = delete;
+
+  std::atomic<HWND> wnd{nullptr};
+
+private:
+  std::thread FThread;
+  std::atomic<DWORD> FThreadId{0};
+};
+
+// A press that another program posts while its own window is in front
+// finds no active window in urllist: the box is still owned by the main
+// window, which stays disabled until OK, so it cannot be pressed again.
+TEST(Urllist, ErrorBoxOwnsTheMainWindowWhileAnotherProgramIsInFront) {
+  Child app(Exe());
+  const HWND wnd = app.Window();
+  ASSERT_TRUE(wnd);
+  const HWND button = GetDlgItem(wnd, 100), edit = GetDlgItem(wnd, 102);
+  // Its first parent is longer than a memo line may be: the press stops
+  // at once with the error box.
+  std::u16string url = u"http://h/";
+  for (int i = 0; i < 5000; ++i) url += u"a/";
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(forms::W(url)));
+
+  FrontWindow front;
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.wnd; }));
+  // The button's notification, as a click posted from outside gives it;
+  // nothing activates urllist.
+  PostMessageW(wnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  const HWND box = guitest::FindMessageBox(app.pi.dwProcessId);
+  ASSERT_TRUE(box);
+  const guitest::BoxInfo info = guitest::ReadMessageBox(box);
+  EXPECT_NE(U8(info.text).find("8192"), std::string::npos) << U8(info.text);
+  EXPECT_EQ(info.owner, wnd);
+  EXPECT_FALSE(info.ownerEnabled);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) && IsWindowEnabled(wnd); }));
+  PostMessageW(wnd, WM_CLOSE, 0, 0);
   EXPECT_EQ(app.ExitCode(), 0u);
 }
 

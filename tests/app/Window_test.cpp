@@ -79,6 +79,9 @@ TEST_F(Window, PressListsWhatTheDerivationReturns) {
       {u" \t\r\n \x01", ""},
       // Blanks at both ends do not change the list.
       {u"  \thttp://host/a/b/c.htm \r\n", "http://host/a/b/\r\nhttp://host/a/\r\nhttp://host/\r\n"},
+      // The parents keep the server: its port, and an IPv6 host's brackets.
+      {u"http://localhost:8080/app/page.htm", "http://localhost:8080/app/\r\nhttp://localhost:8080/\r\n"},
+      {u"http://[::1]/a/b.htm", "http://[::1]/a/\r\nhttp://[::1]/\r\n"},
       // Not a URL at all: still exactly what the derivation gives.
       {u"dir1/dir2/page.htm", "://dir1/dir2/\r\n://dir1/\r\n"},
   };
