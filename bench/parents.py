@@ -35,10 +35,10 @@ def normalize(text):
 
 
 def split(url):
-    """Protocol, host, path and document of a URL."""
+    """Protocol, server (host, bracketed when IPv6, and ":port" as written), path, document."""
     rest = normalize(url)
     p = rest.find("://")
-    protocol = host = ""
+    protocol = server = ""
     if p >= 0:
         protocol, rest = rest[:p], rest[p + 3:]
         rest = rest.partition("?")[0]
@@ -46,21 +46,24 @@ def split(url):
         authority = authority[authority.find("@") + 1:]  # all of it without "@"
         opening, closing = authority.find("["), authority.find("]")
         if opening >= 0 and closing > opening:
-            host = authority[opening + 1:closing]
+            server = "[" + authority[opening + 1:closing] + "]"
+            port = authority[closing + 1:].partition(":")[2]
         else:
-            host = authority.partition(":")[0]
+            server, _, port = authority.partition(":")
+        if port:
+            server += ":" + port
         slash = rest.rfind("/")
         path, rest = "/" + rest[:slash + 1], rest[slash + 1:]
     else:
         rest = rest.partition("?")[0]
         slash = rest.rfind("/")
         path, rest = rest[:slash + 1], rest[slash + 1:]
-    return protocol, host, path, rest.partition("#")[0]
+    return protocol, server, path, rest.partition("#")[0]
 
 
 def parent(url):
-    protocol, host, path, document = split(url)
-    base = protocol + "://" + host
+    protocol, server, path, document = split(url)
+    base = protocol + "://" + server
     if utf16_length(base) + 1 >= utf16_length(url):
         return ""
     path += document
