@@ -48,4 +48,28 @@ CommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::st
   return out;
 }
 
+Arguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& AArgs) {
+  Arguments out;
+  auto at = AArgs.begin();
+  while (at != AArgs.end() && at->size() > 1 && (*at)[0] == '-' && *at != "--") ++at;
+  out.ForParser.assign(AArgs.begin(), at);
+  if (at == AArgs.end() || *at == "--") {
+    out.ForParser.insert(out.ForParser.end(), at, AArgs.end());
+    return out;
+  }
+  const std::string& name = *at;
+  const std::vector<const CLI::App*> found =
+      AApp.get_subcommands([&](const CLI::App* ASub) { return ASub->get_name() == name; });
+  if (found.empty()) {
+    out.ForParser.clear();
+    out.UnknownCommand = name;
+    return out;
+  }
+  CommandArgs split = SplitCommandArgs(*found.front(), std::vector<std::string>(at + 1, AArgs.end()));
+  out.ForParser.push_back(name);
+  out.ForParser.insert(out.ForParser.end(), split.Options.begin(), split.Options.end());
+  out.Operands = std::move(split.Operands);
+  return out;
+}
+
 } // namespace urlkit

@@ -7,6 +7,7 @@
 // their values go to CLI11 and the operands are kept apart.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,20 @@ struct CommandArgs {
 // ACommand does not know goes to Options, so that CLI11 reports it. Never
 // throws for any text.
 CommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::string>& AArgs);
+
+struct Arguments {
+  std::vector<std::string> ForParser; // the whole line without the operands, for CLI11
+  std::vector<std::string> Operands;  // the command's operands, as written
+  std::optional<std::string> UnknownCommand;
+};
+
+// Splits a whole command line (AArgs without the program name): the
+// command is the first argument that is not an option (AApp's own options
+// are flags only), and the arguments after it are split by
+// SplitCommandArgs. Without a command everything goes to ForParser, for
+// CLI11 to show the help or version or report the options. A first
+// non-option that names no command of AApp ("", "bogus") is returned as
+// UnknownCommand, and nothing else is filled in.
+Arguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& AArgs);
 
 } // namespace urlkit

@@ -56,24 +56,12 @@ int Run(std::vector<std::string> AArgs) {
 
   try {
     try {
-      // The command is the first argument that is not an option (the top
-      // level has only flags); its operands are kept from CLI11 (Args.h).
-      std::size_t at = 0;
-      while (at < AArgs.size() && AArgs[at].size() > 1 && AArgs[at][0] == '-' && AArgs[at] != "--") ++at;
-      std::vector<std::string> parsed(AArgs.begin(), AArgs.begin() + static_cast<std::ptrdiff_t>(at));
-      if (at < AArgs.size() && AArgs[at] != "--") {
-        const std::vector<CLI::App*> found =
-            app.get_subcommands([&](CLI::App* ASub) { return ASub->get_name() == AArgs[at]; });
-        CLI::App* command = found.empty() ? nullptr : found.front();
-        if (command == nullptr) return usageError("unknown command '" + AArgs[at] + "'; the commands are " + names);
-        urlkit::CommandArgs split =
-            urlkit::SplitCommandArgs(*command, std::vector<std::string>(AArgs.begin() + static_cast<std::ptrdiff_t>(at) + 1, AArgs.end()));
-        parsed.push_back(AArgs[at]);
-        parsed.insert(parsed.end(), split.Options.begin(), split.Options.end());
-        context.Operands = std::move(split.Operands);
-      } else {
-        parsed.insert(parsed.end(), AArgs.begin() + static_cast<std::ptrdiff_t>(at), AArgs.end());
-      }
+      // The operands are kept from CLI11, which would rewrite some (Args.h).
+      urlkit::Arguments split = urlkit::SplitArguments(app, AArgs);
+      if (split.UnknownCommand)
+        return usageError("unknown command '" + *split.UnknownCommand + "'; the commands are " + names);
+      context.Operands = std::move(split.Operands);
+      std::vector<std::string>& parsed = split.ForParser;
       std::reverse(parsed.begin(), parsed.end()); // CLI11 takes them last first
       app.parse(parsed);
       if (app.get_subcommands().empty()) return usageError("no command given; the commands are " + names);

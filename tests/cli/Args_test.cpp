@@ -63,6 +63,33 @@ TEST(SplitCommandArgs, OptionsAndTheirValuesApartFromOperandsAsWritten) {
   }
 }
 
+TEST(SplitArguments, FindsTheCommandAndKeepsItsOperandsFromTheParser) {
+  CLI::App app{"test", "urlkit"};
+  bool strict = false;
+  app.add_subcommand("parse")->add_flag("--strict", strict);
+  app.add_subcommand("get");
+  struct Case {
+    Args in, parser, operands;
+    std::optional<std::string> unknown;
+  } const cases[] = {
+      {{}, {}, {}, {}},
+      {{"--version"}, {"--version"}, {}, {}},
+      {{"-h", "parse", "--strict", "[a]", "--", "-x"}, {"-h", "parse", "--strict"}, {"[a]", "-x"}, {}},
+      {{"get", "parse", "get"}, {"get"}, {"parse", "get"}, {}}, // command names as operands
+      {{"--bogus", "parse"}, {"--bogus", "parse"}, {}, {}},     // for CLI11 to report
+      {{"--", "parse"}, {"--", "parse"}, {}, {}},
+      {{"bogus", "parse"}, {}, {}, "bogus"},
+      {{"", "x"}, {}, {}, ""},
+      {{"-", "x"}, {}, {}, "-"},
+  };
+  for (const auto& c : cases) {
+    const urlkit::Arguments split = urlkit::SplitArguments(app, c.in);
+    EXPECT_EQ(split.ForParser, c.parser) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.Operands, c.operands) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.UnknownCommand, c.unknown) << ::testing::PrintToString(c.in);
+  }
+}
+
 TEST(ForEachQueryPair, SplitsAtAmpersandsAndTheFirstEqualsSkippingEmptyPieces) {
   struct Case {
     std::u16string params, pairs;
