@@ -59,7 +59,6 @@ const TStrictUtf8 kStrictUtf8;
 
 } // namespace
 
-
 void AddDecode(CLI::App& AApp, Context& AContext) {
   auto* cmd = AApp.add_subcommand("decode", "Decode %XX and %uXXXX escapes in texts.");
   cmd->footer(
