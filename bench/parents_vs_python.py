@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""`urlkit parents` against bench/parents.py, the same job in plain Python.
+"""`urlkit parents`, `get` and `parse` against the same jobs in plain
+Python: bench/parents.py, and bench/fields.py for get and parse.
 
     bench/parents_vs_python.py path/to/urlkit [--urls N]
 
 Writes N generated URLs (default 1,000,000) to a temporary file, runs both
-programs on it from stdin, checks that their outputs are identical, and
-reports wall time, the speed ratio and each program's peak resident
-memory. urlkit runs a second time on a tenth of the input: equal peaks
-show that its memory does not grow with the input. Exits 1 when the
-outputs differ.
+programs of each job on it from stdin, checks that their outputs are
+identical, and reports wall time, the speed ratio and each program's peak
+resident memory. urlkit parents runs a second time on a tenth of the
+input: equal peaks show that its memory does not grow with the input.
+get and parse are also given as a share of the URLs per second of
+parents. Exits 1 when any outputs differ.
 """
 import argparse
 import os
@@ -20,6 +22,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+GET_TEMPLATE = "{protocol}://{host}{path}"  # the README's example: drop documents and queries
 
 SCHEMES = ["https", "https", "https", "http", "ftp", "HTTP"]
 HOSTS = ["www.example.com", "docs.example.org", "cdn.static-files.net", "shop.example.co.jp",
@@ -77,6 +80,8 @@ def main():
     args = parser.parse_args()
     python = [sys.executable, os.path.join(HERE, "parents.py")]
     urlkit = [args.urlkit, "parents"]
+    fields = [sys.executable, os.path.join(HERE, "fields.py")]
+    others = [("get", ["get", GET_TEMPLATE]), ("parse", ["parse"])]
 
     with tempfile.TemporaryDirectory() as tmp:
         big, small = os.path.join(tmp, "urls.txt"), os.path.join(tmp, "urls-tenth.txt")
@@ -91,6 +96,13 @@ def main():
         identical = same_file(out_kit, out_py)
         lines = sum(1 for _ in open(out_kit, "rb"))
 
+        rows = []  # name, urlkit wall, Python wall, identical
+        for name, job in others:
+            run([args.urlkit] + job, big, out_kit)
+            job_wall, _ = min(run([args.urlkit] + job, big, out_kit) for _ in range(3))
+            job_py, _ = run(fields + job, big, out_py)
+            rows.append((name, job_wall, job_py, same_file(out_kit, out_py)))
+
     def kib(value):
         return "n/a (no GNU time)" if value is None else f"{value} KiB"
 
@@ -99,7 +111,12 @@ def main():
           f"peak RSS {kib(kit_rss)} ({kib(kit_rss_small)} on a tenth of the input)")
     print(f"parents.py:     {py_wall:.3f} s, peak RSS {kib(py_rss)}")
     print(f"urlkit is {py_wall / kit_wall:.1f}x faster")
-    return 0 if identical else 1
+    for name, job_wall, job_py, same in rows:
+        label = " ".join([name] + ([repr(GET_TEMPLATE)] if name == "get" else []))
+        print(f"urlkit {label}: {job_wall:.3f} s, {args.urls / job_wall / 1e6:.2f} M URLs/s "
+              f"({kit_wall / job_wall:.2f} of parents' rate); fields.py {name}: {job_py:.3f} s, "
+              f"urlkit is {job_py / job_wall:.1f}x faster; outputs identical: {same}")
+    return 0 if identical and all(row[3] for row in rows) else 1
 
 
 if __name__ == "__main__":

@@ -1,20 +1,52 @@
 // The subcommands of urlkit. Each Add* registers one subcommand on the app;
-// its callback stores the exit status in AStatus.
+// its callback stores the exit status in AContext.Status.
 #pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/Io.h"
+#include "uri/IdURI.h"
 
 namespace urlkit {
 
 struct Context {
   Output& Out;
   int Status = 0;
+  // The chosen command's operands, as written (main fills them in before
+  // CLI11 runs the command's callback; see Args.h).
+  std::vector<std::string> Operands;
 };
+
+// What a command does with one input; see RunInputs.
+using EachInput = std::function<void(std::u16string_view, const InputPlace&, Output&)>;
+
+// Wires ACmd's operands and its run: declares the operand list AName (for
+// --help only: the operands themselves come from AContext.Operands) and
+// sets ACmd's callback. When the command runs, AMake is called once, after
+// the options are parsed, with the operands; it may take leading operands
+// of its own (get's template) and returns the per-input callback, which
+// then runs over the inputs, ABetween written between them, the status in
+// AContext. AMake returns an empty function when it has done the
+// command's work itself and set the status. A CLI::ParseError thrown by
+// AMake is a usage error (exit status 2).
+void AddInputs(CLI::App& ACmd, Context& AContext, const std::string& AName, const std::string& ADescription,
+               std::string_view ABetween, std::function<EachInput(std::vector<std::string>&)> AMake);
+
+// The --strict flag of parents, parse, get and decode, with its help text.
+void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription);
+
+// Throws rtl::Exception "not an absolute URL" unless AURI has a protocol
+// and a host.
+void RequireAbsolute(const IdURI::TIdURI& AURI);
 
 void AddParents(CLI::App& AApp, Context& AContext);
 void AddParse(CLI::App& AApp, Context& AContext);
+void AddGet(CLI::App& AApp, Context& AContext);
 void AddCompose(CLI::App& AApp, Context& AContext);
 void AddEncode(CLI::App& AApp, Context& AContext);
 void AddDecode(CLI::App& AApp, Context& AContext);

@@ -33,8 +33,12 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   if (!obj.is_object()) Fail("not a JSON object");
   for (const auto& [key, value] : obj.items()) {
     const Field* f = FindField(key);
-    const bool known = f != nullptr || key == "ipVersion" || key == "normalized";
+    const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query";
     if (!known) Fail("unknown field \"" + key + "\"");
+    if (key == "query") { // derived from params, which is what composing reads
+      if (!value.is_array()) Fail("field \"query\" is not an array");
+      continue;
+    }
     if (!value.is_string()) Fail("field \"" + key + "\" is not a string");
     const std::string& text = value.get_ref<const std::string&>();
     if (f != nullptr) {
@@ -60,7 +64,6 @@ void AddCompose(CLI::App& AApp, Context& AContext) {
       "An empty protocol or host is an error.");
   struct Options {
     std::vector<std::string> Sets;
-    std::vector<std::string> Operands;
     bool Auth = false;
     bool Bookmark = false;
   };
@@ -82,40 +85,38 @@ void AddCompose(CLI::App& AApp, Context& AContext) {
             return {};
           },
           ""));
-  cmd->add_option("JSON", opts->Operands, "field objects; \"-\" reads one object per line from stdin");
+  AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", "",
+            [opts, &AContext](std::vector<std::string>& AOperands) -> EachInput {
+              IdURI::TIdURIOptionalFieldsSet optional;
+              if (opts->Auth) optional.Include(IdURI::ofAuthInfo);
+              if (opts->Bookmark) optional.Include(IdURI::ofBookmark);
+              auto applySets = [sets = opts->Sets](IdURI::TIdURI& AURI) {
+                for (const std::string& s : sets) {
+                  const std::size_t eq = s.find('=');
+                  (AURI.*FindField(std::string_view(s).substr(0, eq))->Set)(
+                      *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
+                }
+              };
 
-  cmd->callback([opts, &AContext] {
-    IdURI::TIdURIOptionalFieldsSet optional;
-    if (opts->Auth) optional.Include(IdURI::ofAuthInfo);
-    if (opts->Bookmark) optional.Include(IdURI::ofBookmark);
-
-    auto applySets = [&](IdURI::TIdURI& AURI) {
-      for (const std::string& s : opts->Sets) {
-        const std::size_t eq = s.find('=');
-        (AURI.*FindField(std::string_view(s).substr(0, eq))->Set)(
-            *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
-      }
-    };
-
-    if (opts->Operands.empty() && !opts->Sets.empty()) {
-      IdURI::TIdURI uri;
-      applySets(uri);
-      try {
-        AContext.Out.Line(uri.GetFullURI(optional));
-        AContext.Status = 0;
-      } catch (const rtl::Exception& e) {
-        ReportError(std::string("--set: ") + e.what());
-        AContext.Status = 1;
-      }
-      return;
-    }
-    AContext.Status = RunInputs(opts->Operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
-      IdURI::TIdURI uri;
-      SetFromJson(uri, AText);
-      applySets(uri);
-      AOut.Line(uri.GetFullURI(optional));
-    });
-  });
+              if (AOperands.empty() && !opts->Sets.empty()) {
+                IdURI::TIdURI uri;
+                applySets(uri);
+                try {
+                  AContext.Out.Line(uri.GetFullURI(optional));
+                  AContext.Status = 0;
+                } catch (const rtl::Exception& e) {
+                  ReportError(std::string("--set: ") + e.what());
+                  AContext.Status = 1;
+                }
+                return {};
+              }
+              return [optional, applySets](std::u16string_view AText, const InputPlace&, Output& AOut) {
+                IdURI::TIdURI uri;
+                SetFromJson(uri, AText);
+                applySets(uri);
+                AOut.Line(uri.GetFullURI(optional));
+              };
+            });
 }
 
 } // namespace urlkit

@@ -1,4 +1,7 @@
 #include "cli/Commands.h"
+#include "rtl/Encoding.h"
+#include "rtl/Exception.h"
+#include "rtl/Utf.h"
 #include "uri/IdURI.h"
 
 namespace urlkit {
@@ -19,17 +22,42 @@ void AddEncode(CLI::App& AApp, Context& AContext) {
   group->add_flag_callback("--params", [mode] { *mode = "params"; }, "text for the query after \"?\"");
   group->add_flag_callback("--url", [mode] { *mode = "url"; }, "a whole URL");
   group->require_option(1);
-  auto operands = std::make_shared<std::vector<std::string>>();
-  cmd->add_option("TEXT", *operands, "texts; \"-\" reads one text per line from stdin");
-  cmd->callback([mode, operands, &AContext] {
-    auto encode = *mode == "path"   ? &IdURI::TIdURI::PathEncode
-                  : *mode == "params" ? &IdURI::TIdURI::ParamsEncode
-                                      : &IdURI::TIdURI::URLEncode;
-    AContext.Status = RunInputs(*operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
-      AOut.Line(encode(AText, nullptr));
-    });
-  });
+  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
+            [mode](std::vector<std::string>&) -> EachInput {
+              auto encode = *mode == "path"     ? &IdURI::TIdURI::PathEncode
+                            : *mode == "params" ? &IdURI::TIdURI::ParamsEncode
+                                                : &IdURI::TIdURI::URLEncode;
+              return [encode](std::u16string_view AText, const InputPlace&, Output& AOut) {
+                AOut.Line(encode(AText, nullptr));
+              };
+            });
 }
+
+namespace {
+
+// UTF-8 that fails loudly: decode --strict hands it to URLDecode, which
+// otherwise gives empty text for bytes that are not UTF-8, the same as for
+// an empty input. Immutable, so one instance serves every thread.
+class TStrictUtf8 final : public rtl::TEncoding {
+public:
+  void GetBytes(std::u16string_view AChars, std::string& AOut) const override {
+    rtl::TEncoding::UTF8()->GetBytes(AChars, AOut);
+  }
+  // Throws rtl::Exception naming the first ill-formed byte.
+  std::u16string GetString(std::string_view ABytes) const override {
+    std::u16string text;
+    if (!rtl::AppendUtf16(text, ABytes))
+      throw rtl::Exception(rtl::Utf8ToUtf16("decoded bytes are not UTF-8 (byte " +
+                                            std::to_string(rtl::FindInvalidUtf8(ABytes) + 1) + " of " +
+                                            std::to_string(ABytes.size()) + ")")
+                               .value_or(u""));
+    return text;
+  }
+};
+
+const TStrictUtf8 kStrictUtf8;
+
+} // namespace
 
 void AddDecode(CLI::App& AApp, Context& AContext) {
   auto* cmd = AApp.add_subcommand("decode", "Decode %XX and %uXXXX escapes in texts.");
@@ -38,14 +66,17 @@ void AddDecode(CLI::App& AApp, Context& AContext) {
       "well-formed (a lone %E9, say), the line is empty. \"+\" stays \"+\". A malformed\n"
       "escape is dropped with the 3 (or 6) characters it spans. Each %u escape is\n"
       "converted on its own, so a surrogate half (%uD800..%uDFFF) gives U+FFFD, and\n"
-      "%uD83D%uDE00 gives two of them; output is always valid UTF-8.");
-  auto operands = std::make_shared<std::vector<std::string>>();
-  cmd->add_option("TEXT", *operands, "texts; \"-\" reads one text per line from stdin");
-  cmd->callback([operands, &AContext] {
-    AContext.Status = RunInputs(*operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
-      AOut.Line(IdURI::TIdURI::URLDecode(AText));
-    });
-  });
+      "%uD83D%uDE00 gives two of them; output is always valid UTF-8.\n"
+      "With --strict, bytes that are not UTF-8 are an error for the line instead.");
+  auto strict = std::make_shared<bool>(false);
+  AddStrict(*cmd, *strict, "decoded bytes that are not UTF-8 are an error, not an empty line");
+  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
+            [strict](std::vector<std::string>&) -> EachInput {
+              const rtl::TEncoding* encoding = *strict ? &kStrictUtf8 : nullptr;
+              return [encoding](std::u16string_view AText, const InputPlace&, Output& AOut) {
+                AOut.Line(IdURI::TIdURI::URLDecode(AText, encoding));
+              };
+            });
 }
 
 } // namespace urlkit

@@ -1,5 +1,6 @@
 #include "app/ParentURL.h"
 #include "cli/Commands.h"
+#include "rtl/Utf.h"
 
 namespace urlkit {
 
@@ -7,16 +8,15 @@ void AddParents(CLI::App& AApp, Context& AContext) {
   auto* cmd = AApp.add_subcommand(
       "parents", "List the enclosing directory URLs of each URL, nearest first, up to the site root.\n"
                  "Listings of several inputs are separated by an empty line.");
-  auto operands = std::make_shared<std::vector<std::string>>();
-  cmd->add_option("URL", *operands, "URLs; \"-\" reads one URL per line from stdin");
-  cmd->callback([operands, &AContext] {
-    AContext.Status = RunInputs(*operands, AContext.Out, "\n",
-                                [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
-                                  ListParentURLs(AText, [&](std::u16string_view ALine) {
-                                    AOut.Line(ALine);
-                                  });
-                                });
-  });
+  auto strict = std::make_shared<bool>(false);
+  AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an empty listing");
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "\n",
+            [strict](std::vector<std::string>&) -> EachInput {
+              return [strict = *strict](std::u16string_view AText, const InputPlace&, Output& AOut) {
+                if (strict) RequireAbsolute(IdURI::TIdURI(rtl::Trim(AText))); // as the listing reads it
+                ListParentURLs(AText, [&](std::u16string_view ALine) { AOut.Line(ALine); });
+              };
+            });
 }
 
 } // namespace urlkit

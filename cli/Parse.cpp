@@ -1,8 +1,7 @@
-#include <nlohmann/json.hpp>
-
 #include "cli/Commands.h"
 #include "cli/Fields.h"
-#include "rtl/Utf.h"
+#include "cli/Json.h"
+#include "cli/Query.h"
 
 namespace urlkit {
 
@@ -11,22 +10,46 @@ void AddParse(CLI::App& AApp, Context& AContext) {
   cmd->footer(
       "Keys: protocol, username, password, host, port, path, document, params, bookmark\n"
       "(all raw, nothing decoded), ipVersion (\"IPv6\" when the host was in brackets,\n"
-      "else \"IPv4\") and normalized (the URL with backslashes turned into \"/\" up to\n"
-      "the query). Splitting never fails: a missing part is an empty string.");
-  auto operands = std::make_shared<std::vector<std::string>>();
-  cmd->add_option("URL", *operands, "URLs; \"-\" reads one URL per line from stdin");
-  cmd->callback([operands, &AContext] {
-    AContext.Status = RunInputs(*operands, AContext.Out, "", [&](std::u16string_view AText, const InputPlace&, Output& AOut) {
-      const IdURI::TIdURI uri(AText);
-      nlohmann::ordered_json obj;
-      for (const Field& f : kFields) obj[f.Name] = rtl::Utf16ToUtf8((uri.*f.Get)());
-      obj["ipVersion"] = IPVersionName(uri.IPVersion());
-      std::u16string normalized(AText);
-      IdURI::TIdURI::NormalizePath(normalized);
-      obj["normalized"] = rtl::Utf16ToUtf8(normalized);
-      AOut.Line(std::string_view(obj.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
-    });
-  });
+      "else \"IPv4\"), normalized (the URL with backslashes turned into \"/\" up to\n"
+      "the query) and query: the params as an array of {\"key\":..., \"value\":...},\n"
+      "split at each \"&\" and then at the first \"=\" (a pair without \"=\" has an\n"
+      "empty value, an empty piece between \"&&\" is skipped, nothing is decoded).\n"
+      "Splitting never fails: a missing part is an empty string.");
+  auto strict = std::make_shared<bool>(false);
+  AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an object");
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
+            [strict](std::vector<std::string>&) -> EachInput {
+              return [strict = *strict](std::u16string_view AText, const InputPlace&, Output& AOut) {
+                const IdURI::TIdURI uri(AText);
+                if (strict) RequireAbsolute(uri);
+                std::string line;
+                line.reserve(192 + AText.size() * 2);
+                char sep = '{';
+                for (const Field& f : kFields) {
+                  line.push_back(sep);
+                  sep = ',';
+                  line.append("\"").append(f.Name).append("\":");
+                  AppendJsonString(line, (uri.*f.Get)());
+                }
+                line.append(",\"ipVersion\":\"").append(IPVersionName(uri.IPVersion())).append("\"");
+                std::u16string normalized(AText);
+                IdURI::TIdURI::NormalizePath(normalized);
+                line.append(",\"normalized\":");
+                AppendJsonString(line, normalized);
+                line.append(",\"query\":[");
+                bool first = true;
+                ForEachQueryPair(uri.Params(), [&](std::u16string_view AKey, std::u16string_view AValue) {
+                  line.append(first ? "{\"key\":" : ",{\"key\":");
+                  first = false;
+                  AppendJsonString(line, AKey);
+                  line.append(",\"value\":");
+                  AppendJsonString(line, AValue);
+                  line.push_back('}');
+                });
+                line.append("]}");
+                AOut.Line(std::string_view(line));
+              };
+            });
 }
 
 } // namespace urlkit

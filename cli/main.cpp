@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/Args.h"
 #include "cli/Commands.h"
 #include "rtl/Utf.h"
 
@@ -25,26 +26,45 @@ constexpr const char* kFooter =
 int Run(std::vector<std::string> AArgs) {
   urlkit::InitStreams();
   urlkit::Output out(stdout);
-  urlkit::Context context{out};
+  urlkit::Context context{out, 0, {}};
 
+  const std::string version = std::string("urlkit ") + URLLIST_VERSION;
   CLI::App app{"urlkit: URL parent listing, parsing, composing and percent-encoding.", "urlkit"};
-  app.set_version_flag("--version", std::string("urlkit ") + URLLIST_VERSION);
-  app.footer(kFooter);
-  app.require_subcommand(1);
+  app.set_version_flag("--version", version);
+  app.require_subcommand(0, 1); // a missing or unknown command is reported below
   urlkit::AddParents(app, context);
   urlkit::AddParse(app, context);
+  urlkit::AddGet(app, context);
   urlkit::AddCompose(app, context);
   urlkit::AddEncode(app, context);
   urlkit::AddDecode(app, context);
+  // Set after the commands were added: a command takes over its parent's
+  // footer when it is created, and would show this one twice.
+  app.footer(kFooter);
+  std::string names;
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
     const std::string own = sub->get_footer();
     sub->footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
+    sub->set_version_flag("--version", version);
+    names += (names.empty() ? "" : ", ") + sub->get_name();
   }
+  auto usageError = [&](const std::string& AMsg) {
+    urlkit::ReportError(AMsg);
+    std::fputs("Run 'urlkit --help' for usage.\n", stderr);
+    return 2;
+  };
 
   try {
     try {
-      std::reverse(AArgs.begin(), AArgs.end()); // CLI11 takes them last first
-      app.parse(AArgs);
+      // The operands are kept from CLI11, which would rewrite some (Args.h).
+      urlkit::Arguments split = urlkit::SplitArguments(app, AArgs);
+      if (split.UnknownCommand)
+        return usageError("unknown command '" + *split.UnknownCommand + "'; the commands are " + names);
+      context.Operands = std::move(split.Operands);
+      std::vector<std::string>& parsed = split.ForParser;
+      std::reverse(parsed.begin(), parsed.end()); // CLI11 takes them last first
+      app.parse(parsed);
+      if (app.get_subcommands().empty()) return usageError("no command given; the commands are " + names);
     } catch (const CLI::CallForHelp&) {
       out.Line(std::string_view(app.help()));
       return 0;
@@ -55,15 +75,13 @@ int Run(std::vector<std::string> AArgs) {
       out.Line(std::string_view(e.what()));
       return 0;
     } catch (const CLI::ParseError& e) {
-      urlkit::ReportError(e.what());
-      std::fputs("Run 'urlkit --help' for usage.\n", stderr);
-      return 2;
+      return usageError(e.what());
     }
     if (context.Status == 2) {
-      // No operands, and stdin is a terminal: nothing to read.
+      // No operands, and stdin is a terminal: nothing to read. The app's
+      // help is the command's, with the usage line "urlkit COMMAND".
       urlkit::ReportError("no input: give operands, or pipe lines into stdin");
-      const CLI::App* used = app.get_subcommands().empty() ? &app : app.get_subcommands().front();
-      std::fputs(used->help().c_str(), stderr);
+      std::fputs(app.help().c_str(), stderr);
     }
     out.Flush();
   } catch (const urlkit::OutputClosed&) {

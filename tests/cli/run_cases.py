@@ -3,12 +3,16 @@
 
 Each case in the JSON table has: "name", "args" (list), and optionally
 "stdin" (text, or "stdin_hex" for raw bytes, or "stdin": null for a
-terminal-less /dev/null), "stdout", "stderr" (exact text) or
-"stderr_contains", and "status". Under an emulator (Wine) stderr is not
-compared, because Wine writes lines of its own there.
+terminal-less /dev/null, or "tty": true for a terminal), "stdout" (exact
+text), "stdout_contains" or "stdout_once" (a text found exactly once),
+"stderr" (exact text) or "stderr_contains", and "status". Under an
+emulator (Wine) stderr is not compared, because Wine writes lines of its
+own there, and the terminal cases are skipped: Wine's console is its own.
 """
 import argparse
 import json
+import os
+import pty
 import subprocess
 import sys
 
@@ -25,6 +29,12 @@ def main():
     prefix = [opts.emulator] if opts.emulator else []
     failures = 0
     for case in cases:
+        tty = None
+        if case.get("tty"):
+            if opts.emulator:
+                print(f"skip {case['name']} (terminal)")
+                continue
+            tty = pty.openpty()
         if "stdin_hex" in case:
             data = bytes.fromhex(case["stdin_hex"])
         elif case.get("stdin") is not None:
@@ -34,10 +44,13 @@ def main():
         run = subprocess.run(
             prefix + [opts.urlkit] + case["args"],
             input=data,
-            stdin=subprocess.DEVNULL if data is None else None,
+            stdin=tty[1] if tty else subprocess.DEVNULL if data is None else None,
             capture_output=True,
             timeout=120,
         )
+        if tty:
+            os.close(tty[0])
+            os.close(tty[1])
         problems = []
         want_status = case.get("status", 0)
         if run.returncode != want_status:
@@ -46,6 +59,9 @@ def main():
             problems.append(f"stdout {run.stdout!r}\n  expected {case['stdout'].encode('utf-8')!r}")
         if "stdout_contains" in case and case["stdout_contains"].encode() not in run.stdout:
             problems.append(f"stdout {run.stdout!r} lacks {case['stdout_contains']!r}")
+        if "stdout_once" in case and run.stdout.count(case["stdout_once"].encode()) != 1:
+            problems.append(f"stdout {run.stdout!r} holds {case['stdout_once']!r} "
+                            f"{run.stdout.count(case['stdout_once'].encode())} times, not once")
         if not opts.emulator:
             if "stderr" in case and run.stderr != case["stderr"].encode("utf-8"):
                 problems.append(f"stderr {run.stderr!r}\n  expected {case['stderr'].encode('utf-8')!r}")

@@ -1,0 +1,27 @@
+#include "cli/Commands.h"
+
+#include "rtl/Exception.h"
+
+namespace urlkit {
+
+void AddInputs(CLI::App& ACmd, Context& AContext, const std::string& AName, const std::string& ADescription,
+               std::string_view ABetween, std::function<EachInput(std::vector<std::string>&)> AMake) {
+  // Never filled: declared so that --help shows the operands.
+  auto shown = std::make_shared<std::vector<std::string>>();
+  ACmd.add_option(AName, *shown, ADescription);
+  ACmd.callback([shown, &AContext, between = std::string(ABetween), make = std::move(AMake)] {
+    std::vector<std::string> operands = AContext.Operands;
+    const EachInput each = make(operands);
+    if (each) AContext.Status = RunInputs(operands, AContext.Out, between, each);
+  });
+}
+
+void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription) {
+  ACmd.add_flag("--strict", AStrict, ADescription);
+}
+
+void RequireAbsolute(const IdURI::TIdURI& AURI) {
+  if (AURI.Protocol().empty() || AURI.Host().empty()) throw rtl::Exception(u"not an absolute URL");
+}
+
+} // namespace urlkit

@@ -1,0 +1,141 @@
+#include "app/ParentURL.h"
+#include "cli/Commands.h"
+#include "cli/Fields.h"
+#include "cli/Query.h"
+#include "rtl/Utf.h"
+
+namespace urlkit {
+
+namespace {
+
+// One piece of a compiled template: literal text, or a placeholder.
+struct Piece {
+  enum class Kind { Text, Field, Url, Parent, Query, QueryAll } What = Kind::Text;
+  std::u16string Text; // the literal, or the key of a query placeholder
+  const Field* From = nullptr;
+  bool Decoded = false;
+};
+
+[[noreturn]] void BadTemplate(const std::string& AMsg) { throw CLI::ValidationError("TEMPLATE", AMsg); }
+
+Piece CompilePlaceholder(std::u16string_view AName) {
+  Piece piece;
+  std::u16string_view name = AName;
+  constexpr std::u16string_view kDecoded = u"decoded:";
+  if (name.substr(0, kDecoded.size()) == kDecoded) {
+    piece.Decoded = true;
+    name.remove_prefix(kDecoded.size());
+  }
+  constexpr std::u16string_view kQuery = u"query:", kQueryAll = u"query-all:";
+  const std::string utf8 = rtl::Utf16ToUtf8(name);
+  if (name.substr(0, kQuery.size()) == kQuery) {
+    piece.What = Piece::Kind::Query;
+    piece.Text = name.substr(kQuery.size());
+  } else if (name.substr(0, kQueryAll.size()) == kQueryAll) {
+    piece.What = Piece::Kind::QueryAll;
+    piece.Text = name.substr(kQueryAll.size());
+  } else if (name == u"url") {
+    piece.What = Piece::Kind::Url;
+  } else if (name == u"parent") {
+    piece.What = Piece::Kind::Parent;
+  } else if (const Field* f = FindField(utf8)) {
+    piece.What = Piece::Kind::Field;
+    piece.From = f;
+  } else {
+    BadTemplate("unknown placeholder {" + rtl::Utf16ToUtf8(AName) + "}");
+  }
+  return piece;
+}
+
+// "{name}" placeholders, "{{" and "}}" for braces, all else literal.
+std::vector<Piece> CompileTemplate(const std::string& ATemplate) {
+  const std::optional<std::u16string> text = rtl::Utf8ToUtf16(ATemplate);
+  if (!text) BadTemplate("invalid UTF-8");
+  std::vector<Piece> pieces;
+  std::u16string literal;
+  auto endLiteral = [&] {
+    if (!literal.empty()) pieces.push_back({Piece::Kind::Text, std::move(literal)});
+    literal.clear();
+  };
+  const std::u16string_view t = *text;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char16_t c = t[i];
+    if ((c == u'{' || c == u'}') && i + 1 < t.size() && t[i + 1] == c) {
+      literal.push_back(c);
+      ++i;
+    } else if (c == u'{') {
+      const std::size_t close = t.find(u'}', i + 1);
+      if (close == std::u16string_view::npos)
+        BadTemplate("unbalanced \"{\" at character " + std::to_string(i + 1) + " (write \"{{\" for a brace)");
+      endLiteral();
+      pieces.push_back(CompilePlaceholder(t.substr(i + 1, close - i - 1)));
+      i = close;
+    } else if (c == u'}') {
+      BadTemplate("unbalanced \"}\" at character " + std::to_string(i + 1) + " (write \"}}\" for a brace)");
+    } else {
+      literal.push_back(c);
+    }
+  }
+  endLiteral();
+  return pieces;
+}
+
+// Appends the value of APiece for AURI (parsed from AText) to ALine.
+void AppendValue(std::u16string& ALine, const Piece& APiece, const IdURI::TIdURI& AURI, std::u16string_view AText) {
+  std::u16string value;
+  switch (APiece.What) {
+  case Piece::Kind::Text: ALine += APiece.Text; return;
+  case Piece::Kind::Field: value = (AURI.*APiece.From->Get)(); break;
+  case Piece::Kind::Url: value = AURI.GetFullURI(); break;
+  case Piece::Kind::Parent: value = GetParentURL(rtl::Trim(AText), true); break;
+  case Piece::Kind::Query:
+  case Piece::Kind::QueryAll: {
+    bool found = false;
+    ForEachQueryPair(AURI.Params(), [&](std::u16string_view AKey, std::u16string_view AValue) {
+      if (AKey != APiece.Text || (found && APiece.What == Piece::Kind::Query)) return;
+      if (found) value.push_back(u' ');
+      value += AValue;
+      found = true;
+    });
+    break;
+  }
+  }
+  ALine += APiece.Decoded ? IdURI::TIdURI::URLDecode(value) : value;
+}
+
+} // namespace
+
+void AddGet(CLI::App& AApp, Context& AContext) {
+  auto* cmd = AApp.add_subcommand("get", "Print chosen parts of each URL through a template, one line per URL.");
+  cmd->footer(
+      "Placeholders in TEMPLATE, each replaced by a part of the URL:\n"
+      "  {protocol} {username} {password} {host} {port} {path} {document} {params}\n"
+      "  {bookmark}        the fields as parse prints them, raw\n"
+      "  {url}             the whole URL with user information and bookmark (no\n"
+      "                    protocol or host is an error for the line)\n"
+      "  {parent}          the first line of 'parents' for it; empty at the root\n"
+      "  {query:KEY}       the first value of KEY in the params, raw (empty if none)\n"
+      "  {query-all:KEY}   all values of KEY, separated by a space\n"
+      "  {decoded:NAME}    any of the above, percent-decoded: {decoded:query:q}\n"
+      "\"{{\" and \"}}\" write braces; any other brace or placeholder is a usage error.");
+  // Declared for --help; the template is the first operand.
+  auto shown = std::make_shared<std::string>();
+  cmd->add_option("TEMPLATE", *shown, "what to print for each URL, e.g. '{host}'");
+  auto strict = std::make_shared<bool>(false);
+  AddStrict(*cmd, *strict, "an input without protocol or host is an error, not a line");
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
+            [strict](std::vector<std::string>& AOperands) -> EachInput {
+              if (AOperands.empty()) throw CLI::RequiredError("TEMPLATE");
+              auto pieces = std::make_shared<const std::vector<Piece>>(CompileTemplate(AOperands.front()));
+              AOperands.erase(AOperands.begin());
+              return [pieces, strict = *strict](std::u16string_view AText, const InputPlace&, Output& AOut) {
+                const IdURI::TIdURI uri(AText);
+                if (strict) RequireAbsolute(uri);
+                std::u16string line;
+                for (const Piece& piece : *pieces) AppendValue(line, piece, uri, AText);
+                AOut.Line(line);
+              };
+            });
+}
+
+} // namespace urlkit

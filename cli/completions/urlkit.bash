@@ -1,0 +1,75 @@
+# bash completion for urlkit: the commands, each command's options, files
+# after -f/--file, and the placeholders of get's template.
+
+_urlkit() {
+  local cur prev words cword
+  if declare -F _init_completion >/dev/null 2>&1; then
+    _init_completion || return
+  else
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+  fi
+
+  local commands="parents parse get compose encode decode"
+  local common="-h --help --version -j --jobs -f --file -z --null -u --unique"
+
+  # The command is the first word after the options of urlkit itself.
+  local i command="" operands=0 after_dashes=""
+  for ((i = 1; i < cword; i++)); do
+    local w=${words[i]}
+    if [[ -z $command ]]; then
+      [[ $w != -* ]] && command=$w
+    elif [[ $w == -- && -z $after_dashes ]]; then
+      after_dashes=1
+    elif [[ -n $after_dashes || $w != -* ]]; then
+      case ${words[i - 1]} in
+        -j | --jobs | -f | --file | -s | --set) [[ -z $after_dashes ]] && continue ;;
+      esac
+      operands=$((operands + 1))
+    fi
+  done
+
+  if [[ -z $command ]]; then
+    if [[ $cur == -* ]]; then
+      COMPREPLY=($(compgen -W "-h --help --version" -- "$cur"))
+    else
+      COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+    fi
+    return
+  fi
+
+  case $prev in
+    -f | --file)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      return
+      ;;
+    -j | --jobs)
+      COMPREPLY=($(compgen -W "1 2 4 8 $(nproc 2>/dev/null)" -- "$cur"))
+      return
+      ;;
+    -s | --set)
+      COMPREPLY=($(compgen -S = -W "protocol username password host port path document params bookmark" -- "$cur"))
+      compopt -o nospace 2>/dev/null
+      return
+      ;;
+  esac
+
+  local options
+  case $command in
+    parents | parse | get | decode) options="$common --strict" ;;
+    compose) options="$common --auth --bookmark -s --set" ;;
+    encode) options="$common --path --params --url" ;;
+    *) return ;;
+  esac
+
+  if [[ $cur == -* && -z $after_dashes ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  elif [[ $command == get && $operands -eq 0 ]]; then
+    local placeholders="{protocol} {username} {password} {host} {port} {path} {document} {params}
+      {bookmark} {url} {parent} {query: {query-all: {decoded:"
+    COMPREPLY=($(compgen -W "$placeholders" -- "$cur"))
+    compopt -o nospace 2>/dev/null
+  fi
+} && complete -F _urlkit urlkit

@@ -1,0 +1,164 @@
+#include "cli/Args.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Json.h"
+#include "cli/Query.h"
+#include "rtl/Utf.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// A command with the option kinds urlkit has: flags, a short option with a
+// value, a repeatable one with a value, and a long one with a value.
+struct Command {
+  CLI::App App{"test", "cmd"};
+  bool Flag = false, Zero = false;
+  int Jobs = 0;
+  std::vector<std::string> Sets;
+  std::string File;
+  Command() {
+    App.add_flag("-z,--null", Zero);
+    App.add_flag("--flag", Flag);
+    App.add_option("-j,--jobs", Jobs);
+    App.add_option("-s,--set", Sets)->allow_extra_args(false);
+    App.add_option("--file", File);
+  }
+};
+
+TEST(SplitCommandArgs, OptionsAndTheirValuesApartFromOperandsAsWritten) {
+  struct Case {
+    Args in, options, operands;
+  } const cases[] = {
+      {{}, {}, {}},
+      {{"[a,b]", "[]", "a=b", "\"q\"", "'q'", "++", "parse", "", "-"}, {},
+       {"[a,b]", "[]", "a=b", "\"q\"", "'q'", "++", "parse", "", "-"}},
+      {{"x", "--flag", "y"}, {"--flag"}, {"x", "y"}},
+      {{"-j", "4", "x"}, {"-j", "4"}, {"x"}},             // the value is the next argument
+      {{"-j4", "x"}, {"-j4"}, {"x"}},                      // or the rest of the cluster
+      {{"-zj", "4", "x"}, {"-zj", "4"}, {"x"}},            // a flag, then an option with a value
+      {{"-zj4", "x"}, {"-zj4"}, {"x"}},
+      {{"--jobs=4", "x"}, {"--jobs=4"}, {"x"}},
+      {{"--jobs", "4", "x"}, {"--jobs", "4"}, {"x"}},
+      {{"-s", "path=/[a,b]/", "-s", "--"}, {"-s", "path=/[a,b]/", "-s", "--"}, {}}, // values whatever they hold
+      {{"--file", "-", "x"}, {"--file", "-"}, {"x"}},
+      {{"-5", "x"}, {}, {"-5", "x"}},                     // no option -5: a negative number
+      {{"x", "--", "-z", "--flag", "--", "++"}, {}, {"x", "-z", "--flag", "--", "++"}},
+      {{"--bogus", "x", "-q"}, {"--bogus", "-q"}, {"x"}}, // for CLI11 to report
+      {{"-j"}, {"-j"}, {}},                               // the value missing: CLI11 reports it
+  };
+  for (const auto& c : cases) {
+    Command cmd;
+    const urlkit::CommandArgs split = urlkit::SplitCommandArgs(cmd.App, c.in);
+    EXPECT_EQ(split.Options, c.options) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.Operands, c.operands) << ::testing::PrintToString(c.in);
+  }
+}
+
+TEST(SplitArguments, FindsTheCommandAndKeepsItsOperandsFromTheParser) {
+  CLI::App app{"test", "urlkit"};
+  bool strict = false;
+  app.add_subcommand("parse")->add_flag("--strict", strict);
+  app.add_subcommand("get");
+  struct Case {
+    Args in, parser, operands;
+    std::optional<std::string> unknown;
+  } const cases[] = {
+      {{}, {}, {}, {}},
+      {{"--version"}, {"--version"}, {}, {}},
+      {{"-h", "parse", "--strict", "[a]", "--", "-x"}, {"-h", "parse", "--strict"}, {"[a]", "-x"}, {}},
+      {{"get", "parse", "get"}, {"get"}, {"parse", "get"}, {}}, // command names as operands
+      {{"--bogus", "parse"}, {"--bogus", "parse"}, {}, {}},     // for CLI11 to report
+      {{"--", "parse"}, {"--", "parse"}, {}, {}},
+      {{"bogus", "parse"}, {}, {}, "bogus"},
+      {{"", "x"}, {}, {}, ""},
+      {{"-", "x"}, {}, {}, "-"},
+  };
+  for (const auto& c : cases) {
+    const urlkit::Arguments split = urlkit::SplitArguments(app, c.in);
+    EXPECT_EQ(split.ForParser, c.parser) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.Operands, c.operands) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.UnknownCommand, c.unknown) << ::testing::PrintToString(c.in);
+  }
+}
+
+TEST(ForEachQueryPair, SplitsAtAmpersandsAndTheFirstEqualsSkippingEmptyPieces) {
+  struct Case {
+    std::u16string params, pairs;
+  } const cases[] = {
+      {u"", u""},
+      {u"a=1", u"a=1;"},
+      {u"a=1&b=2&a=3", u"a=1;b=2;a=3;"},
+      {u"flag", u"flag=;"},
+      {u"=v", u"=v;"},
+      {u"a=b=c", u"a=b=c;"},
+      {u"&&a=1&&&b&", u"a=1;b=;"},
+      {u"&", u""},
+      {u"q=a%20b+c&x=%", u"q=a%20b+c;x=%;"}, // nothing decoded
+      {u"a=1#f", u"a=1#f;"},
+  };
+  for (const auto& c : cases) {
+    std::u16string pairs;
+    urlkit::ForEachQueryPair(c.params, [&](std::u16string_view AKey, std::u16string_view AValue) {
+      pairs.append(AKey).append(u"=").append(AValue).append(u";");
+    });
+    EXPECT_EQ(pairs, c.pairs) << ::testing::PrintToString(std::string(c.params.begin(), c.params.end()));
+  }
+}
+
+TEST(AppendJsonString, EscapesWhatJsonRequiresAndKeepsTheRest) {
+  using namespace std::string_literals;
+  struct Case {
+    std::u16string text;
+    std::string json;
+  } const cases[] = {
+      {u"", "\"\""},
+      {u"plain /a?b", "\"plain /a?b\""},
+      {u"\"\\", "\"\\\"\\\\\""},
+      {u"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+      {u"\0\x01\x1f"s, "\"\\u0000\\u0001\\u001f\""},
+      {u"\x7f", "\"\x7f\""},
+      {u"\u00e9\u65e5\U0001F600", "\"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\""},
+      {u"a\xD800" u"b\xDC00", "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""}, // lone surrogates: U+FFFD
+      {u"\u00e9\"\u00e9", "\"\xC3\xA9\\\"\xC3\xA9\""},
+  };
+  for (const auto& c : cases) {
+    std::string out = ">";
+    urlkit::AppendJsonString(out, c.text);
+    EXPECT_EQ(out, ">" + c.json);
+  }
+}
+
+// The writer stands in for a JSON library's dump, so its bytes must be the
+// library's: every code unit below U+0100 alone, then seeded random texts
+// of controls, quotes, non-ASCII and surrogates, halves included.
+TEST(AppendJsonString, GivesTheBytesOfTheJsonLibrary) {
+  auto reference = [](std::u16string_view AText) {
+    return nlohmann::json(rtl::Utf16ToUtf8(AText)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  for (char16_t c = 0; c < 0x100; ++c) {
+    std::string out;
+    urlkit::AppendJsonString(out, std::u16string(1, c));
+    EXPECT_EQ(out, reference(std::u16string(1, c))) << int(c);
+  }
+  constexpr char16_t kUnits[] = {u'\0', u'\x01', u'\n', u'\x1f', u' ', u'"', u'\\', u'a', u'/', u'\x7f', u'\x80',
+                                 u'\u00e9', u'\u65e5', u'\xD83D', u'\xDE00', u'\xFFFD'};
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string text(random() % 12, u' ');
+    for (char16_t& c : text) c = kUnits[random() % std::size(kUnits)];
+    std::string out;
+    urlkit::AppendJsonString(out, text);
+    EXPECT_EQ(out, reference(text));
+  }
+}
+
+} // namespace
