@@ -1,0 +1,322 @@
+// The extension module behind the Python package urllist: the library's
+// functions over str. Python text reaches the library as the same UTF-16
+// code units (a lone surrogate stays one), and comes back the same way.
+#include <pybind11/pybind11.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ParentURL.h"
+#include "rtl/Exception.h"
+#include "uri/IdURI.h"
+
+namespace py = pybind11;
+using IdURI::TIdURI;
+
+namespace {
+
+// Below this many code units the work takes less time than handing the GIL
+// over to another thread and back; above it other threads may run meanwhile.
+constexpr std::size_t kReleaseGilFrom = 1024;
+
+PyObject* GURIError = nullptr;
+
+// The code units of a str, read from its storage (one, two or four bytes a
+// code point). Code points above U+FFFF become surrogate pairs; a lone
+// surrogate stays the one code unit it is.
+std::u16string ToUtf16(const py::handle AText, const char* AWhat) {
+  PyObject* s = AText.ptr();
+  if (!PyUnicode_Check(s))
+    throw py::type_error(std::string(AWhat) + " must be str, not " + Py_TYPE(s)->tp_name);
+  const Py_ssize_t n = PyUnicode_GET_LENGTH(s);
+  std::u16string out;
+  switch (PyUnicode_KIND(s)) {
+  case PyUnicode_1BYTE_KIND: {
+    const Py_UCS1* p = PyUnicode_1BYTE_DATA(s);
+    out.assign(p, p + n);
+    break;
+  }
+  case PyUnicode_2BYTE_KIND: {
+    const Py_UCS2* p = PyUnicode_2BYTE_DATA(s);
+    out.assign(p, p + n);
+    break;
+  }
+  default: {
+    const Py_UCS4* p = PyUnicode_4BYTE_DATA(s);
+    std::size_t units = static_cast<std::size_t>(n);
+    for (Py_ssize_t i = 0; i < n; ++i) units += p[i] > 0xFFFF;
+    out.resize(units);
+    char16_t* w = out.data();
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      const Py_UCS4 c = p[i];
+      if (c > 0xFFFF) {
+        *w++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        *w++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        *w++ = static_cast<char16_t>(c);
+      }
+    }
+  }
+  }
+  return out;
+}
+
+bool IsHigh(char16_t AUnit) { return AUnit >= 0xD800 && AUnit <= 0xDBFF; }
+bool IsLow(char16_t AUnit) { return AUnit >= 0xDC00 && AUnit <= 0xDFFF; }
+
+// A new str of UTF-16 text: a surrogate pair becomes its code point, a lone
+// surrogate stays a code point of its own (as 'surrogatepass' decodes).
+py::str FromUtf16(std::u16string_view AText) {
+  const std::size_t n = AText.size();
+  char16_t widest = 0;
+  std::size_t pairs = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = AText[i];
+    if (c > widest) widest = c;
+    if (IsHigh(c) && i + 1 < n && IsLow(AText[i + 1])) {
+      ++pairs;
+      ++i;
+    }
+  }
+  const Py_UCS4 maxchar = pairs ? 0x10FFFF : widest;
+  PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n - pairs), maxchar);
+  if (s == nullptr) throw py::error_already_set();
+  switch (PyUnicode_KIND(s)) {
+  case PyUnicode_1BYTE_KIND: {
+    Py_UCS1* w = PyUnicode_1BYTE_DATA(s);
+    for (const char16_t c : AText) *w++ = static_cast<Py_UCS1>(c);
+    break;
+  }
+  case PyUnicode_2BYTE_KIND: {
+    Py_UCS2* w = PyUnicode_2BYTE_DATA(s);
+    for (const char16_t c : AText) *w++ = c;
+    break;
+  }
+  default: {
+    Py_UCS4* w = PyUnicode_4BYTE_DATA(s);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char16_t c = AText[i];
+      if (IsHigh(c) && i + 1 < n && IsLow(AText[i + 1])) {
+        *w++ = 0x10000 + ((Py_UCS4(c) - 0xD800) << 10) + (Py_UCS4(AText[i + 1]) - 0xDC00);
+        ++i;
+      } else {
+        *w++ = c;
+      }
+    }
+  }
+  }
+  return py::reinterpret_steal<py::str>(s);
+}
+
+// Runs AWork without the GIL when the text is long enough for that to pay.
+template <class F>
+auto Work(std::size_t ALength, F&& AWork) {
+  if (ALength < kReleaseGilFrom) return AWork();
+  py::gil_scoped_release unlocked;
+  return AWork();
+}
+
+py::list Parents(const py::handle AText) {
+  const std::u16string text = ToUtf16(AText, "text");
+  py::list out;
+  if (text.size() < kReleaseGilFrom) {
+    ListParentURLs(text, [&](std::u16string_view ALine) { out.append(FromUtf16(ALine)); });
+  } else {
+    for (const std::u16string& line : Work(text.size(), [&] { return ListParentURLs(text); }))
+      out.append(FromUtf16(line));
+  }
+  return out;
+}
+
+py::str Parent(const py::handle AURL, bool ATrailingSlash) {
+  const std::u16string url = ToUtf16(AURL, "url");
+  return FromUtf16(Work(url.size(), [&] { return GetParentURL(url, ATrailingSlash); }));
+}
+
+// The keys of parse and compose, in the order of a URL.
+struct TField {
+  const char* Name;
+  const std::u16string& (TIdURI::*Get)() const noexcept;
+  void (TIdURI::*Set)(std::u16string_view);
+};
+constexpr TField kFields[] = {
+    {"protocol", &TIdURI::Protocol, &TIdURI::SetProtocol},
+    {"username", &TIdURI::Username, &TIdURI::SetUsername},
+    {"password", &TIdURI::Password, &TIdURI::SetPassword},
+    {"host", &TIdURI::Host, &TIdURI::SetHost},
+    {"port", &TIdURI::Port, &TIdURI::SetPort},
+    {"path", &TIdURI::Path, &TIdURI::SetPath},
+    {"document", &TIdURI::Document, &TIdURI::SetDocument},
+    {"params", &TIdURI::Params, &TIdURI::SetParams},
+    {"bookmark", &TIdURI::Bookmark, &TIdURI::SetBookmark},
+};
+
+// The pairs of the raw parameters: split at "&", each piece at its first
+// "=" (none: an empty value); empty pieces are skipped, nothing is decoded.
+py::list Query(std::u16string_view AParams) {
+  py::list out;
+  while (!AParams.empty()) {
+    const std::size_t amp = AParams.find(u'&');
+    const std::u16string_view piece = AParams.substr(0, amp);
+    AParams.remove_prefix(amp == std::u16string_view::npos ? AParams.size() : amp + 1);
+    if (piece.empty()) continue;
+    const std::size_t eq = piece.find(u'=');
+    py::dict pair;
+    pair["key"] = FromUtf16(piece.substr(0, eq));
+    pair["value"] = FromUtf16(eq == std::u16string_view::npos ? std::u16string_view() : piece.substr(eq + 1));
+    out.append(pair);
+  }
+  return out;
+}
+
+py::dict Parse(const py::handle AURL) {
+  std::u16string url = ToUtf16(AURL, "url");
+  const TIdURI uri(url);
+  py::dict out;
+  for (const TField& f : kFields) out[f.Name] = FromUtf16((uri.*f.Get)());
+  out["ipVersion"] = uri.IPVersion() == IdURI::Id_IPv6 ? "IPv6" : "IPv4";
+  TIdURI::NormalizePath(url);
+  out["normalized"] = FromUtf16(url);
+  out["query"] = Query(uri.Params());
+  return out;
+}
+
+// A field name for a message: UTF-8, anything that is not escaped.
+std::string Shown(const py::handle AName) {
+  const py::object bytes =
+      py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(AName.ptr(), "utf-8", "backslashreplace"));
+  if (!bytes) throw py::error_already_set();
+  return std::string(PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr())));
+}
+
+py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
+  if (!PyMapping_Check(AFields.ptr()) || PyUnicode_Check(AFields.ptr()) || PySequence_Check(AFields.ptr()))
+    throw py::type_error(std::string("fields must be a dict, not ") + Py_TYPE(AFields.ptr())->tp_name);
+  const py::list items = py::reinterpret_steal<py::list>(PyMapping_Items(AFields.ptr()));
+  if (!items) throw py::error_already_set();
+  TIdURI uri;
+  for (const py::handle item : items) {
+    if (!PyTuple_Check(item.ptr()) || PyTuple_GET_SIZE(item.ptr()) != 2)
+      throw py::type_error("fields.items() must give (name, value) pairs");
+    const py::handle key = PyTuple_GET_ITEM(item.ptr(), 0), value = PyTuple_GET_ITEM(item.ptr(), 1);
+    if (!PyUnicode_Check(key.ptr()))
+      throw py::type_error(std::string("field names must be str, not ") + Py_TYPE(key.ptr())->tp_name);
+    const std::u16string name = ToUtf16(key, "field name");
+    if (name == u"query") continue; // derived from params, as parse gives it
+    const TField* field = nullptr;
+    for (const TField& f : kFields)
+      if (std::equal(name.begin(), name.end(), f.Name, f.Name + std::char_traits<char>::length(f.Name)))
+        field = &f;
+    if (field == nullptr && name != u"ipVersion" && name != u"normalized")
+      throw py::value_error("unknown field \"" + Shown(key) + "\"");
+    if (!PyUnicode_Check(value.ptr()))
+      throw py::type_error("field \"" + Shown(key) + "\" is not a string but " + Py_TYPE(value.ptr())->tp_name);
+    if (field != nullptr) {
+      (uri.*field->Set)(ToUtf16(value, "field value"));
+    } else if (name == u"ipVersion") {
+      const std::u16string version = ToUtf16(value, "ipVersion");
+      if (version != u"IPv4" && version != u"IPv6")
+        throw py::value_error("ipVersion is neither \"IPv4\" nor \"IPv6\"");
+      uri.SetIPVersion(version == u"IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
+    } // normalized is what parse derived; composing does not read it
+  }
+  IdURI::TIdURIOptionalFieldsSet optional;
+  if (AAuth) optional.Include(IdURI::ofAuthInfo);
+  if (ABookmark) optional.Include(IdURI::ofBookmark);
+  return FromUtf16(uri.GetFullURI(optional));
+}
+
+// One text in, one text out, through a class operation of TIdURI.
+template <std::u16string (*F)(std::u16string_view, const rtl::TEncoding*)>
+py::str Percent(const py::handle AText) {
+  const std::u16string text = ToUtf16(AText, "text");
+  return FromUtf16(Work(text.size(), [&] { return F(text, nullptr); }));
+}
+
+} // namespace
+
+PYBIND11_MODULE(_urllist, m) {
+  py::options options;
+  options.disable_function_signatures(); // the docstrings carry typed ones
+
+  m.doc() = "The URI record library of urllist over str.";
+  m.attr("__version__") = URLLIST_VERSION;
+
+  GURIError = PyErr_NewExceptionWithDoc(
+      "urllist.URIError",
+      "A URL could not be composed: its protocol or host is empty. The message is the library's.",
+      PyExc_ValueError, nullptr);
+  if (GURIError == nullptr) throw py::error_already_set();
+  m.add_object("URIError", py::handle(GURIError));
+
+  py::register_exception_translator([](std::exception_ptr AError) {
+    try {
+      if (AError) std::rethrow_exception(AError);
+    } catch (const IdURI::EIdURIException& e) {
+      PyErr_SetObject(GURIError, FromUtf16(e.Message()).ptr());
+    } catch (const rtl::EArgumentException& e) {
+      PyErr_SetObject(PyExc_ValueError, FromUtf16(e.Message()).ptr());
+    } catch (const rtl::Exception& e) {
+      PyErr_SetObject(PyExc_RuntimeError, FromUtf16(e.Message()).ptr());
+    }
+  });
+
+  m.def("parents", &Parents, py::arg("text"),
+        "parents(text: str) -> list[str]\n\n"
+        "The enclosing directory URLs of text, nearest first, up to the site root,\n"
+        "as the window lists them: characters up to U+0020 are trimmed from both\n"
+        "ends first, and each parent is derived from the one before. Port, user\n"
+        "information, parameters and bookmark never reach a result. Empty list for\n"
+        "empty text or a site root. Never raises for any str.");
+  m.def("parent", &Parent, py::arg("url"), py::arg("trailing_slash") = true,
+        "parent(url: str, trailing_slash: bool = True) -> str\n\n"
+        "The URL of the directory that encloses url: protocol, \"://\", host and the\n"
+        "path up to its last \"/\" (one trailing \"/\" of the path dropped first);\n"
+        "without that \"/\" when trailing_slash is false. url is used as given (not\n"
+        "trimmed). Empty when url is not at least two code units longer than\n"
+        "protocol + \"://\" + host. Never raises for any str.");
+  m.def("parse", &Parse, py::arg("url"),
+        "parse(url: str) -> dict[str, Any]\n\n"
+        "The fields of url, raw (nothing decoded): protocol, username, password, host,\n"
+        "port, path, document, params, bookmark; ipVersion (\"IPv6\" when the host\n"
+        "was in brackets, else \"IPv4\"); normalized (url with backslashes turned\n"
+        "into \"/\" up to the query); query (params split at \"&\", each piece at its\n"
+        "first \"=\", as {\"key\": ..., \"value\": ...}; a piece without \"=\" has an\n"
+        "empty value, empty pieces are skipped, no params give []). A missing part\n"
+        "is \"\". Never raises for any str.");
+  m.def("compose", &Compose, py::arg("fields"), py::arg("auth") = false,
+        py::arg("bookmark") = false,
+        "compose(fields: dict[str, Any], auth: bool = False, bookmark: bool = False) -> str\n\n"
+        "The URL of the fields, keyed as parse gives them (a missing one is empty),\n"
+        "concatenated as stored: nothing is escaped, an IPv6 host gets no brackets,\n"
+        "and a default port (80 http, 443 https, 21 ftp) is left out. User\n"
+        "information only with auth, the bookmark only with bookmark. ipVersion\n"
+        "(\"IPv4\" or \"IPv6\") sets the IP version; normalized and query are ignored.\n\n"
+        "Raises URIError (a ValueError) with the library's message when protocol or\n"
+        "host is empty (protocol first); ValueError for an unknown field or an\n"
+        "ipVersion other than \"IPv4\"/\"IPv6\"; TypeError for a value that is not str.");
+  m.def("path_encode", &Percent<&TIdURI::PathEncode>, py::arg("text"),
+        "path_encode(text: str) -> str\n\n"
+        "text percent-encoded as UTF-8 for a path or document: A-Z a-z 0-9 and\n"
+        "!$&'(),-./:;=?@_~ and U+007F stay, everything else (\"+\" and \"%\" too)\n"
+        "becomes upper-case %XX per byte. Raises ValueError for a lone surrogate,\n"
+        "naming its 1-based position in UTF-16 code units.");
+  m.def("params_encode", &Percent<&TIdURI::ParamsEncode>, py::arg("text"),
+        "params_encode(text: str) -> str\n\n"
+        "As path_encode, for the text after \"?\": \"+\" and U+0080 also stay.\n"
+        "Raises ValueError for a lone surrogate, naming its position.");
+  m.def("url_encode", &Percent<&TIdURI::URLEncode>, py::arg("url"),
+        "url_encode(url: str) -> str\n\n"
+        "url parsed, its path and document encoded as path_encode does and its\n"
+        "params as params_encode, and read back without user information,\n"
+        "bookmark and default port. Raises URIError when url has no protocol or\n"
+        "host (so for empty or relative text), ValueError for a lone surrogate.");
+  m.def("url_decode", &Percent<&TIdURI::URLDecode>, py::arg("text"),
+        "url_decode(text: str) -> str\n\n"
+        "%XX and %uXXXX escapes of text decoded, the bytes read as UTF-8. \"+\"\n"
+        "stays \"+\"; a malformed escape is dropped; bytes that are not well-formed\n"
+        "UTF-8 give \"\". Never raises for any str.");
+}
