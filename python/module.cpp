@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,26 +34,29 @@ std::u16string ToUtf16(const py::handle AText, const char* AWhat) {
   PyObject* s = AText.ptr();
   if (!PyUnicode_Check(s))
     throw py::type_error(std::string(AWhat) + " must be str, not " + Py_TYPE(s)->tp_name);
-  const Py_ssize_t n = PyUnicode_GET_LENGTH(s);
+  const std::size_t n = static_cast<std::size_t>(PyUnicode_GET_LENGTH(s));
+  // resize and plain loops: assign() from another character type would
+  // build a temporary string first.
   std::u16string out;
   switch (PyUnicode_KIND(s)) {
   case PyUnicode_1BYTE_KIND: {
-    const Py_UCS1* p = PyUnicode_1BYTE_DATA(s);
-    out.assign(p, p + n);
+    const Py_UCS1* __restrict p = PyUnicode_1BYTE_DATA(s);
+    out.resize(n);
+    char16_t* __restrict w = out.data();
+    for (std::size_t i = 0; i < n; ++i) w[i] = p[i];
     break;
   }
-  case PyUnicode_2BYTE_KIND: {
-    const Py_UCS2* p = PyUnicode_2BYTE_DATA(s);
-    out.assign(p, p + n);
+  case PyUnicode_2BYTE_KIND:
+    out.resize(n);
+    std::memcpy(out.data(), PyUnicode_2BYTE_DATA(s), n * sizeof(char16_t));
     break;
-  }
   default: {
     const Py_UCS4* p = PyUnicode_4BYTE_DATA(s);
-    std::size_t units = static_cast<std::size_t>(n);
-    for (Py_ssize_t i = 0; i < n; ++i) units += p[i] > 0xFFFF;
+    std::size_t units = n;
+    for (std::size_t i = 0; i < n; ++i) units += p[i] > 0xFFFF;
     out.resize(units);
     char16_t* w = out.data();
-    for (Py_ssize_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       const Py_UCS4 c = p[i];
       if (c > 0xFFFF) {
         *w++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
@@ -71,6 +77,28 @@ bool IsLow(char16_t AUnit) { return AUnit >= 0xDC00 && AUnit <= 0xDFFF; }
 // surrogate stays a code point of its own (as 'surrogatepass' decodes).
 py::str FromUtf16(std::u16string_view AText) {
   const std::size_t n = AText.size();
+  // Most results hold no surrogate, and then one pass that vectorizes
+  // tells the storage: any unit above U+00FF makes it two bytes a unit.
+  unsigned bits = 0;
+  bool surrogates = false;
+  for (const char16_t c : AText) {
+    bits |= c;
+    surrogates |= (c & 0xF800) == 0xD800;
+  }
+  if (bits < 0x100) {
+    PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n), bits < 0x80 ? 0x7F : 0xFF);
+    if (s == nullptr) throw py::error_already_set();
+    Py_UCS1* __restrict w = PyUnicode_1BYTE_DATA(s);
+    const char16_t* __restrict r = AText.data();
+    for (std::size_t i = 0; i < n; ++i) w[i] = static_cast<Py_UCS1>(r[i]);
+    return py::reinterpret_steal<py::str>(s);
+  }
+  if (!surrogates) {
+    PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n), 0xFFFF);
+    if (s == nullptr) throw py::error_already_set();
+    std::memcpy(PyUnicode_2BYTE_DATA(s), AText.data(), n * sizeof(char16_t));
+    return py::reinterpret_steal<py::str>(s);
+  }
   char16_t widest = 0;
   std::size_t pairs = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -81,21 +109,11 @@ py::str FromUtf16(std::u16string_view AText) {
       ++i;
     }
   }
-  const Py_UCS4 maxchar = pairs ? 0x10FFFF : widest;
-  PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n - pairs), maxchar);
+  PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n - pairs), pairs ? 0x10FFFF : widest);
   if (s == nullptr) throw py::error_already_set();
-  switch (PyUnicode_KIND(s)) {
-  case PyUnicode_1BYTE_KIND: {
-    Py_UCS1* w = PyUnicode_1BYTE_DATA(s);
-    for (const char16_t c : AText) *w++ = static_cast<Py_UCS1>(c);
-    break;
-  }
-  case PyUnicode_2BYTE_KIND: {
-    Py_UCS2* w = PyUnicode_2BYTE_DATA(s);
-    for (const char16_t c : AText) *w++ = c;
-    break;
-  }
-  default: {
+  if (PyUnicode_KIND(s) == PyUnicode_2BYTE_KIND) {
+    std::memcpy(PyUnicode_2BYTE_DATA(s), AText.data(), n * sizeof(char16_t));
+  } else {
     Py_UCS4* w = PyUnicode_4BYTE_DATA(s);
     for (std::size_t i = 0; i < n; ++i) {
       const char16_t c = AText[i];
@@ -106,7 +124,6 @@ py::str FromUtf16(std::u16string_view AText) {
         *w++ = c;
       }
     }
-  }
   }
   return py::reinterpret_steal<py::str>(s);
 }
@@ -119,15 +136,19 @@ auto Work(std::size_t ALength, F&& AWork) {
   return AWork();
 }
 
-py::list Parents(const py::handle AText) {
+py::object Parents(const py::handle AText) {
   const std::u16string text = ToUtf16(AText, "text");
-  py::list out;
+  // The lines are collected first, so that the list is made at its size.
+  std::vector<py::str> lines;
   if (text.size() < kReleaseGilFrom) {
-    ListParentURLs(text, [&](std::u16string_view ALine) { out.append(FromUtf16(ALine)); });
+    ListParentURLs(text, [&](std::u16string_view ALine) { lines.push_back(FromUtf16(ALine)); });
   } else {
     for (const std::u16string& line : Work(text.size(), [&] { return ListParentURLs(text); }))
-      out.append(FromUtf16(line));
+      lines.push_back(FromUtf16(line));
   }
+  py::list out(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), lines[i].release().ptr());
   return out;
 }
 
@@ -172,7 +193,7 @@ py::list Query(std::u16string_view AParams) {
   return out;
 }
 
-py::dict Parse(const py::handle AURL) {
+py::object Parse(const py::handle AURL) {
   std::u16string url = ToUtf16(AURL, "url");
   const TIdURI uri(url);
   py::dict out;
@@ -231,10 +252,102 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
 
 // One text in, one text out, through a class operation of TIdURI.
 template <std::u16string (*F)(std::u16string_view, const rtl::TEncoding*)>
-py::str Percent(const py::handle AText) {
+py::object Percent(const py::handle AText) {
   const std::u16string text = ToUtf16(AText, "text");
   return FromUtf16(Work(text.size(), [&] { return F(text, nullptr); }));
 }
+
+void SetMessage(PyObject* AType, const rtl::Exception& AError) noexcept {
+  try {
+    PyErr_SetObject(AType, FromUtf16(AError.Message()).ptr());
+  } catch (...) {
+    // The message could not be made; PyUnicode_New has set MemoryError.
+  }
+}
+
+// Sets the Python error for the C++ exception being handled: the library's
+// own classes as the module documents them, pybind11's as pybind11 would.
+void SetError() noexcept {
+  try {
+    throw;
+  } catch (py::error_already_set& e) {
+    e.restore();
+  } catch (const py::builtin_exception& e) {
+    e.set_error();
+  } catch (const IdURI::EIdURIException& e) {
+    SetMessage(GURIError, e);
+  } catch (const rtl::EArgumentException& e) {
+    SetMessage(PyExc_ValueError, e);
+  } catch (const rtl::Exception& e) {
+    SetMessage(PyExc_RuntimeError, e);
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (const std::exception& e) {
+    PyErr_SetString(PyExc_RuntimeError, e.what());
+  } catch (...) {
+    PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
+  }
+}
+
+// The one-argument functions as plain METH_O functions: pybind11's
+// dispatcher costs more than a listing of a short URL takes, and these are
+// the ones called once per URL in a loop.
+template <py::object (*F)(py::handle)>
+PyObject* Unary(PyObject*, PyObject* AArg) noexcept {
+  try {
+    return F(AArg).release().ptr();
+  } catch (...) {
+    SetError();
+    return nullptr;
+  }
+}
+
+PyMethodDef kUnary[] = {
+    {"parents", &Unary<&Parents>, METH_O,
+     "parents($module, text, /)\n--\n\n"
+     "parents(text: str) -> list[str]\n\n"
+     "The enclosing directory URLs of text, nearest first, up to the site root,\n"
+     "as the window lists them: characters up to U+0020 are trimmed from both\n"
+     "ends first, and each parent is derived from the one before. Port, user\n"
+     "information, parameters and bookmark never reach a result. Empty list for\n"
+     "empty text or a site root. Never raises for any str."},
+    {"parse", &Unary<&Parse>, METH_O,
+     "parse($module, url, /)\n--\n\n"
+     "parse(url: str) -> dict[str, Any]\n\n"
+     "The fields of url, raw (nothing decoded): protocol, username, password, host,\n"
+     "port, path, document, params, bookmark; ipVersion (\"IPv6\" when the host\n"
+     "was in brackets, else \"IPv4\"); normalized (url with backslashes turned\n"
+     "into \"/\" up to the query); query (params split at \"&\", each piece at its\n"
+     "first \"=\", as {\"key\": ..., \"value\": ...}; a piece without \"=\" has an\n"
+     "empty value, empty pieces are skipped, no params give []). A missing part\n"
+     "is \"\". Never raises for any str."},
+    {"path_encode", &Unary<&Percent<&TIdURI::PathEncode>>, METH_O,
+     "path_encode($module, text, /)\n--\n\n"
+     "path_encode(text: str) -> str\n\n"
+     "text percent-encoded as UTF-8 for a path or document: A-Z a-z 0-9 and\n"
+     "!$&'(),-./:;=?@_~ and U+007F stay, everything else (\"+\" and \"%\" too)\n"
+     "becomes upper-case %XX per byte. Raises ValueError for a lone surrogate,\n"
+     "naming its 1-based position in UTF-16 code units."},
+    {"params_encode", &Unary<&Percent<&TIdURI::ParamsEncode>>, METH_O,
+     "params_encode($module, text, /)\n--\n\n"
+     "params_encode(text: str) -> str\n\n"
+     "As path_encode, for the text after \"?\": \"+\" and U+0080 also stay.\n"
+     "Raises ValueError for a lone surrogate, naming its position."},
+    {"url_encode", &Unary<&Percent<&TIdURI::URLEncode>>, METH_O,
+     "url_encode($module, url, /)\n--\n\n"
+     "url_encode(url: str) -> str\n\n"
+     "url parsed, its path and document encoded as path_encode does and its\n"
+     "params as params_encode, and read back without user information,\n"
+     "bookmark and default port. Raises URIError when url has no protocol or\n"
+     "host (so for empty or relative text), ValueError for a lone surrogate."},
+    {"url_decode", &Unary<&Percent<&TIdURI::URLDecode>>, METH_O,
+     "url_decode($module, text, /)\n--\n\n"
+     "url_decode(text: str) -> str\n\n"
+     "%XX and %uXXXX escapes of text decoded, the bytes read as UTF-8. \"+\"\n"
+     "stays \"+\"; a malformed escape is dropped; bytes that are not well-formed\n"
+     "UTF-8 give \"\". Never raises for any str."},
+    {nullptr, nullptr, 0, nullptr},
+};
 
 } // namespace
 
@@ -255,22 +368,12 @@ PYBIND11_MODULE(_urllist, m) {
   py::register_exception_translator([](std::exception_ptr AError) {
     try {
       if (AError) std::rethrow_exception(AError);
-    } catch (const IdURI::EIdURIException& e) {
-      PyErr_SetObject(GURIError, FromUtf16(e.Message()).ptr());
-    } catch (const rtl::EArgumentException& e) {
-      PyErr_SetObject(PyExc_ValueError, FromUtf16(e.Message()).ptr());
-    } catch (const rtl::Exception& e) {
-      PyErr_SetObject(PyExc_RuntimeError, FromUtf16(e.Message()).ptr());
+    } catch (const rtl::Exception&) {
+      SetError();
     }
   });
+  if (PyModule_AddFunctions(m.ptr(), kUnary) != 0) throw py::error_already_set();
 
-  m.def("parents", &Parents, py::arg("text"),
-        "parents(text: str) -> list[str]\n\n"
-        "The enclosing directory URLs of text, nearest first, up to the site root,\n"
-        "as the window lists them: characters up to U+0020 are trimmed from both\n"
-        "ends first, and each parent is derived from the one before. Port, user\n"
-        "information, parameters and bookmark never reach a result. Empty list for\n"
-        "empty text or a site root. Never raises for any str.");
   m.def("parent", &Parent, py::arg("url"), py::arg("trailing_slash") = true,
         "parent(url: str, trailing_slash: bool = True) -> str\n\n"
         "The URL of the directory that encloses url: protocol, \"://\", host and the\n"
@@ -278,15 +381,6 @@ PYBIND11_MODULE(_urllist, m) {
         "without that \"/\" when trailing_slash is false. url is used as given (not\n"
         "trimmed). Empty when url is not at least two code units longer than\n"
         "protocol + \"://\" + host. Never raises for any str.");
-  m.def("parse", &Parse, py::arg("url"),
-        "parse(url: str) -> dict[str, Any]\n\n"
-        "The fields of url, raw (nothing decoded): protocol, username, password, host,\n"
-        "port, path, document, params, bookmark; ipVersion (\"IPv6\" when the host\n"
-        "was in brackets, else \"IPv4\"); normalized (url with backslashes turned\n"
-        "into \"/\" up to the query); query (params split at \"&\", each piece at its\n"
-        "first \"=\", as {\"key\": ..., \"value\": ...}; a piece without \"=\" has an\n"
-        "empty value, empty pieces are skipped, no params give []). A missing part\n"
-        "is \"\". Never raises for any str.");
   m.def("compose", &Compose, py::arg("fields"), py::arg("auth") = false,
         py::arg("bookmark") = false,
         "compose(fields: dict[str, Any], auth: bool = False, bookmark: bool = False) -> str\n\n"
@@ -298,25 +392,4 @@ PYBIND11_MODULE(_urllist, m) {
         "Raises URIError (a ValueError) with the library's message when protocol or\n"
         "host is empty (protocol first); ValueError for an unknown field or an\n"
         "ipVersion other than \"IPv4\"/\"IPv6\"; TypeError for a value that is not str.");
-  m.def("path_encode", &Percent<&TIdURI::PathEncode>, py::arg("text"),
-        "path_encode(text: str) -> str\n\n"
-        "text percent-encoded as UTF-8 for a path or document: A-Z a-z 0-9 and\n"
-        "!$&'(),-./:;=?@_~ and U+007F stay, everything else (\"+\" and \"%\" too)\n"
-        "becomes upper-case %XX per byte. Raises ValueError for a lone surrogate,\n"
-        "naming its 1-based position in UTF-16 code units.");
-  m.def("params_encode", &Percent<&TIdURI::ParamsEncode>, py::arg("text"),
-        "params_encode(text: str) -> str\n\n"
-        "As path_encode, for the text after \"?\": \"+\" and U+0080 also stay.\n"
-        "Raises ValueError for a lone surrogate, naming its position.");
-  m.def("url_encode", &Percent<&TIdURI::URLEncode>, py::arg("url"),
-        "url_encode(url: str) -> str\n\n"
-        "url parsed, its path and document encoded as path_encode does and its\n"
-        "params as params_encode, and read back without user information,\n"
-        "bookmark and default port. Raises URIError when url has no protocol or\n"
-        "host (so for empty or relative text), ValueError for a lone surrogate.");
-  m.def("url_decode", &Percent<&TIdURI::URLDecode>, py::arg("text"),
-        "url_decode(text: str) -> str\n\n"
-        "%XX and %uXXXX escapes of text decoded, the bytes read as UTF-8. \"+\"\n"
-        "stays \"+\"; a malformed escape is dropped; bytes that are not well-formed\n"
-        "UTF-8 give \"\". Never raises for any str.");
 }

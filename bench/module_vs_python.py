@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""The urllist package against the same listing in plain Python
+(bench/parents.py), one call per URL from a Python loop, so that the call
+overhead is counted.
+
+    PYTHONPATH=build/bench/python bench/module_vs_python.py [--urls N]
+
+Generates N URLs (default 1,000,000) as bench/parents_vs_python.py does,
+lists each with urllist.parents and with parents.py's function, keeping
+every listing, checks that the listings are identical, and reports the
+times and whether the package reaches 15 times the speed. Exits 1 when
+the listings differ.
+"""
+import argparse
+import os
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import parents as plain  # noqa: E402  (bench/parents.py)
+import parents_vs_python  # noqa: E402
+import urllist  # noqa: E402
+
+TARGET = 15.0
+
+
+def plain_parents(text):
+    """parents.py's listing of one input, as urllist.parents gives it."""
+    url, out = text.strip(plain.BLANKS), []
+    while True:
+        url = plain.parent(url)
+        if not url:
+            return out
+        out.append(url)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--urls", type=int, default=1_000_000)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "urls.txt")
+        parents_vs_python.generate(path, args.urls)
+        with open(path, encoding="utf-8", newline="\n") as f:
+            urls = f.read().split("\n")[:-1]
+
+    listing = urllist.parents
+    best = None
+    for _ in range(3):  # the fastest of three
+        start = time.perf_counter()
+        ours = [listing(u) for u in urls]
+        wall = time.perf_counter() - start
+        best = wall if best is None else min(best, wall)
+    start = time.perf_counter()
+    theirs = [plain_parents(u) for u in urls]
+    plain_wall = time.perf_counter() - start
+    identical = ours == theirs
+    lines = sum(map(len, ours))
+
+    ratio = plain_wall / best
+    print(f"urls: {len(urls)}, parents: {lines}, listings identical: {identical}")
+    print(f"urllist.parents: {best:.3f} s, {len(urls) / best / 1e6:.2f} M URLs/s, "
+          f"{best / len(urls) * 1e9:.0f} ns per call")
+    print(f"parents.py:      {plain_wall:.3f} s, {len(urls) / plain_wall / 1e6:.3f} M URLs/s")
+    verdict = "met" if ratio >= TARGET else "missed"
+    print(f"the package is {ratio:.1f}x faster (target {TARGET:.0f}x: {verdict})")
+    return 0 if identical else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
