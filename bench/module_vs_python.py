@@ -6,10 +6,10 @@ overhead is counted.
     PYTHONPATH=build/bench/python bench/module_vs_python.py [--urls N]
 
 Generates N URLs (default 1,000,000) as bench/parents_vs_python.py does,
-lists each with urllist.parents and with parents.py's function, keeping
-every listing, checks that the listings are identical, and reports the
-times and whether the package reaches 15 times the speed. Exits 1 when
-the listings differ.
+lists each with urllist.parents and with parents.py's function, once
+keeping every listing and once counting and dropping each, checks that the
+listings are identical, and reports the times and whether the package
+reaches 15 times the speed. Exits 1 when the listings differ.
 """
 import argparse
 import os
@@ -47,26 +47,35 @@ def main():
         with open(path, encoding="utf-8", newline="\n") as f:
             urls = f.read().split("\n")[:-1]
 
-    listing = urllist.parents
-    best = None
-    for _ in range(3):  # the fastest of three
+    def kept(function):
         start = time.perf_counter()
-        ours = [listing(u) for u in urls]
-        wall = time.perf_counter() - start
-        best = wall if best is None else min(best, wall)
-    start = time.perf_counter()
-    theirs = [plain_parents(u) for u in urls]
-    plain_wall = time.perf_counter() - start
-    identical = ours == theirs
-    lines = sum(map(len, ours))
+        listings = [function(u) for u in urls]
+        return time.perf_counter() - start, listings
 
-    ratio = plain_wall / best
-    print(f"urls: {len(urls)}, parents: {lines}, listings identical: {identical}")
-    print(f"urllist.parents: {best:.3f} s, {len(urls) / best / 1e6:.2f} M URLs/s, "
-          f"{best / len(urls) * 1e9:.0f} ns per call")
-    print(f"parents.py:      {plain_wall:.3f} s, {len(urls) / plain_wall / 1e6:.3f} M URLs/s")
-    verdict = "met" if ratio >= TARGET else "missed"
-    print(f"the package is {ratio:.1f}x faster (target {TARGET:.0f}x: {verdict})")
+    def dropped(function):
+        start = time.perf_counter()
+        lines = 0
+        for u in urls:
+            lines += len(function(u))
+        return time.perf_counter() - start, lines
+
+    # The fastest of three for the package; one run of the plain script.
+    ours_kept = min(kept(urllist.parents)[0] for _ in range(3))
+    ours_dropped = min(dropped(urllist.parents)[0] for _ in range(3))
+    plain_kept, theirs = kept(plain_parents)
+    plain_dropped, _ = dropped(plain_parents)
+    ours = [urllist.parents(u) for u in urls]
+    identical = ours == theirs
+
+    print(f"urls: {len(urls)}, parents: {sum(map(len, ours))}, listings identical: {identical}")
+    for label, mine, yours in (("every listing kept in a list", ours_kept, plain_kept),
+                               ("each listing counted and dropped", ours_dropped, plain_dropped)):
+        ratio = yours / mine
+        print(f"{label}:")
+        print(f"  urllist.parents: {mine:.3f} s, {len(urls) / mine / 1e6:.2f} M URLs/s, "
+              f"{mine / len(urls) * 1e9:.0f} ns per call")
+        print(f"  parents.py:      {yours:.3f} s, {len(urls) / yours / 1e6:.3f} M URLs/s")
+        print(f"  the package is {ratio:.1f}x faster (target {TARGET:.0f}x: {'met' if ratio >= TARGET else 'missed'})")
     return 0 if identical else 1
 
 
