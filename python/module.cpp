@@ -29,15 +29,15 @@ PyObject* GURIError = nullptr;
 
 // The code units of a str, read from its storage (one, two or four bytes a
 // code point). Code points above U+FFFF become surrogate pairs; a lone
-// surrogate stays the one code unit it is.
-std::u16string ToUtf16(const py::handle AText, const char* AWhat) {
+// surrogate stays the one code unit it is. AOut's buffer is reused.
+void ToUtf16(const py::handle AText, const char* AWhat, std::u16string& AOut) {
   PyObject* s = AText.ptr();
   if (!PyUnicode_Check(s))
     throw py::type_error(std::string(AWhat) + " must be str, not " + Py_TYPE(s)->tp_name);
   const std::size_t n = static_cast<std::size_t>(PyUnicode_GET_LENGTH(s));
   // resize and plain loops: assign() from another character type would
   // build a temporary string first.
-  std::u16string out;
+  std::u16string& out = AOut;
   switch (PyUnicode_KIND(s)) {
   case PyUnicode_1BYTE_KIND: {
     const Py_UCS1* __restrict p = PyUnicode_1BYTE_DATA(s);
@@ -67,6 +67,11 @@ std::u16string ToUtf16(const py::handle AText, const char* AWhat) {
     }
   }
   }
+}
+
+std::u16string ToUtf16(const py::handle AText, const char* AWhat) {
+  std::u16string out;
+  ToUtf16(AText, AWhat, out);
   return out;
 }
 
@@ -77,14 +82,11 @@ bool IsLow(char16_t AUnit) { return AUnit >= 0xDC00 && AUnit <= 0xDFFF; }
 // surrogate stays a code point of its own (as 'surrogatepass' decodes).
 py::str FromUtf16(std::u16string_view AText) {
   const std::size_t n = AText.size();
-  // Most results hold no surrogate, and then one pass that vectorizes
-  // tells the storage: any unit above U+00FF makes it two bytes a unit.
+  // One pass that vectorizes tells the storage of most results: below
+  // U+0100 one byte a unit, and without any unit from U+D800 up (so without
+  // surrogates) two bytes, copied as they are.
   unsigned bits = 0;
-  bool surrogates = false;
-  for (const char16_t c : AText) {
-    bits |= c;
-    surrogates |= (c & 0xF800) == 0xD800;
-  }
+  for (const char16_t c : AText) bits |= c;
   if (bits < 0x100) {
     PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n), bits < 0x80 ? 0x7F : 0xFF);
     if (s == nullptr) throw py::error_already_set();
@@ -93,7 +95,7 @@ py::str FromUtf16(std::u16string_view AText) {
     for (std::size_t i = 0; i < n; ++i) w[i] = static_cast<Py_UCS1>(r[i]);
     return py::reinterpret_steal<py::str>(s);
   }
-  if (!surrogates) {
+  if (bits < 0xD800) {
     PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n), 0xFFFF);
     if (s == nullptr) throw py::error_already_set();
     std::memcpy(PyUnicode_2BYTE_DATA(s), AText.data(), n * sizeof(char16_t));
@@ -136,20 +138,56 @@ auto Work(std::size_t ALength, F&& AWork) {
   return AWork();
 }
 
+// The results of one listing, collected before the list is made at its
+// size. Most listings are short: their strs stay in place, with no
+// allocation besides the strs and the list.
+class TLines {
+public:
+  TLines() = default;
+  TLines(const TLines&) = delete;
+  TLines& operator=(const TLines&) = delete;
+  ~TLines() {
+    for (std::size_t i = 0; i < FCount; ++i) Py_DECREF(At(i));
+  }
+  void Add(std::u16string_view ALine) {
+    py::str line = FromUtf16(ALine);
+    if (FCount >= kInPlace) FMore.push_back(nullptr); // may throw while line still owns the str
+    (FCount < kInPlace ? FInPlace[FCount] : FMore.back()) = line.release().ptr();
+    ++FCount;
+  }
+  py::list Release() {
+    py::list out(FCount);
+    for (std::size_t i = 0; i < FCount; ++i) PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), At(i));
+    FCount = 0;
+    return out;
+  }
+
+private:
+  static constexpr std::size_t kInPlace = 16;
+  PyObject* At(std::size_t AIndex) const { return AIndex < kInPlace ? FInPlace[AIndex] : FMore[AIndex - kInPlace]; }
+  PyObject* FInPlace[kInPlace];
+  std::vector<PyObject*> FMore;
+  std::size_t FCount = 0;
+};
+
 py::object Parents(const py::handle AText) {
-  const std::u16string text = ToUtf16(AText, "text");
-  // The lines are collected first, so that the list is made at its size.
-  std::vector<py::str> lines;
+  // The one call made per URL of a corpus: its text keeps its buffer from
+  // call to call, unless a long text made it large.
+  thread_local std::u16string text;
+  struct TTrim {
+    ~TTrim() {
+      if (text.capacity() > kReleaseGilFrom) std::u16string().swap(text);
+    }
+  } trim;
+  ToUtf16(AText, "text", text);
+  TLines lines;
   if (text.size() < kReleaseGilFrom) {
-    ListParentURLs(text, [&](std::u16string_view ALine) { lines.push_back(FromUtf16(ALine)); });
+    ListParentURLs(text, [&](std::u16string_view ALine) { lines.Add(ALine); });
   } else {
     for (const std::u16string& line : Work(text.size(), [&] { return ListParentURLs(text); }))
-      lines.push_back(FromUtf16(line));
+      lines.Add(line);
   }
-  py::list out(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), lines[i].release().ptr());
-  return out;
+  return lines.Release();
 }
 
 py::str Parent(const py::handle AURL, bool ATrailingSlash) {
