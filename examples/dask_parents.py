@@ -10,6 +10,7 @@ line (LF, CRLF or a CR alone; a last line without one counts), blanks up to
 U+0020 trimmed, the listings of consecutive lines separated by an empty
 line. A line that is not UTF-8 is reported on stderr with its place, gives
 an empty listing, and makes the exit status 1; the other lines still run.
+A last line on stderr counts the URLs and the seconds.
 
 Without --scheduler a cluster of N local worker processes (default: one
 per CPU) is started on 127.0.0.1 for the run. With --scheduler the inputs
