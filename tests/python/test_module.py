@@ -1,6 +1,7 @@
 """The urllist package: a table of cases per function, the errors, and the
 passage of every kind of str (lone surrogates included) to the library and
 back."""
+import concurrent.futures
 import random
 
 import pytest
@@ -37,6 +38,16 @@ def test_parents_of_a_long_url_without_the_gil():
     listing = urllist.parents(url)
     assert len(listing) == 5000
     assert listing[0] == url[:-2] and listing[-1] == "http://h/"
+
+
+def test_long_texts_in_threads_give_what_one_thread_gives():
+    # Long enough to be listed and encoded without the GIL.
+    texts = [f"http://h{i}/" + "\u00e9/" * (600 + i) + "x y.htm" for i in range(8)]
+    alone = [(urllist.parents(t), urllist.path_encode(t), urllist.parent(t, False)) for t in texts]
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        together = list(pool.map(lambda t: (urllist.parents(t), urllist.path_encode(t),
+                                            urllist.parent(t, False)), texts * 4))
+    assert together == alone * 4
 
 
 @pytest.mark.parametrize("url, with_slash, without_slash", [
