@@ -7,7 +7,9 @@
 # benchmarks and urlkit natively in Release (in build/bench, apart from the
 # test build), times every row of uri_bench with interleaved repetitions,
 # counts instructions per item under callgrind, and prints the table. Then
-# times urlkit parents against the same job in plain Python.
+# times urlkit parents against the same job in plain Python, the Python
+# package urllist against plain Python, and examples/dask_parents.py on 1,
+# 2 and 4 local workers against urlkit.
 #
 # Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
 # generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
@@ -39,3 +41,19 @@ echo
 echo "== urlkit parents against bench/parents.py" >&2
 python3 bench/parents_vs_python.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" \
   | tee "$out/parents.txt"
+
+# The Python package (built for Debian's python3 in the same tree) against
+# plain Python, then the Dask example against urlkit.
+if cmake --build "$build" --target help | grep -q urllist_python; then
+  cmake --build "$build" -j"$jobs" --target urllist_python >/dev/null
+  echo
+  echo "== the urllist package against bench/parents.py" >&2
+  PYTHONPATH=$build/python /usr/bin/python3 bench/module_vs_python.py --urls "${URLLIST_BENCH_URLS:-1000000}" \
+    | tee "$out/module.txt"
+  echo
+  echo "== examples/dask_parents.py on 1, 2 and 4 local workers against urlkit parents" >&2
+  PYTHONPATH=$build/python /usr/bin/python3 bench/dask_parents_bench.py "$build/cli/urlkit" \
+    --urls "${URLLIST_BENCH_URLS:-1000000}" | tee "$out/dask.txt"
+else
+  echo "== no Python package (python3-dev, pybind11-dev): its steps are skipped" >&2
+fi

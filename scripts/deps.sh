@@ -10,15 +10,17 @@ common=(cmake make g++ python3 libcli11-dev nlohmann-json3-dev)
 cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
        wine wine64 fonts-wine fonts-liberation)
 display=(xvfb xauth x11-utils imagemagick)
+# The Python package, its tests and the Dask example.
+python=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
 pkgs=()
 for job in "$@"; do
   case $job in
     # run configures the windows preset, whose tests need the googletest sources.
     run)   pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest) ;;
     test)  pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest libgtest-dev
-                  libgmock-dev libbenchmark-dev clang libclang-rt-14-dev) ;;
+                  libgmock-dev libbenchmark-dev clang libclang-rt-14-dev "${python[@]}") ;;
     bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind time liburiparser-dev
-                  libboost-url1.81-dev libcurl4-openssl-dev) ;;
+                  libboost-url1.81-dev libcurl4-openssl-dev "${python[@]}") ;;
     fuzz)  pkgs+=("${common[@]}" clang libclang-rt-14-dev) ;;
     icon)  pkgs+=(python3 librsvg2-bin imagemagick) ;;
     *) echo "deps.sh: unknown job '$job'" >&2; exit 2 ;;

@@ -1,0 +1,133 @@
+"""The urllist package against urlkit built from the same tree, input for
+input, on the fuzz seed lists and on the URL corpus: parents, parse,
+encode and decode must give what urlkit prints.
+
+urlkit reads UTF-8 lines, so inputs that hold a lone surrogate, a CR or an
+LF cannot reach it and are left to the package's own table."""
+import json
+import os
+import pathlib
+import re
+import subprocess
+
+import pytest
+import urllist
+
+URLKIT = os.environ.get("URLLIST_URLKIT")
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SEEDS = ROOT / "fuzz" / "seeds"
+CORPUS = ROOT.parent / "shared" / "data" / "urls"  # beside the project, where CI has it
+
+pytestmark = pytest.mark.skipif(not URLKIT, reason="urlkit is not built")
+
+UNIT = re.compile(r"\\u\{([0-9A-Fa-f]{1,4})\}")
+LONE = re.compile("[\ud800-\udfff]")
+ERROR = re.compile(r"urlkit: error: line (\d+): (.*)")
+
+
+def seed_list(name):
+    """The inputs of a seed list, \\u{XXXX} taken as that code unit."""
+    text = (SEEDS / name).read_text(encoding="utf-8")
+    lines = [line for line in text.split("\n") if not line.startswith("#")]
+    return [UNIT.sub(lambda m: chr(int(m.group(1), 16)), line) for line in lines]
+
+
+def corpus(name):
+    path = CORPUS / name
+    if not path.is_file():
+        pytest.skip(f"{name} is not in the URL corpus directory")
+    lines = re.split(rb"\r\n|\r|\n", path.read_bytes())
+    if lines and lines[-1] == b"":
+        lines.pop()
+    texts = []
+    for raw in lines:
+        try:
+            texts.append(raw.decode("utf-8"))
+        except UnicodeDecodeError:
+            pass  # urlkit reports such a line; nothing to compare
+    return texts
+
+
+SOURCES = {
+    "seeds/urls.txt": lambda: seed_list("urls.txt"),
+    "seeds/encode.txt": lambda: seed_list("encode.txt"),
+    "seeds/decode.txt": lambda: seed_list("decode.txt"),
+    "seeds/fields.txt": lambda: seed_list("fields.txt"),
+    "corpus/kasztp.txt": lambda: corpus("kasztp.txt"),
+    "corpus/nonascii.txt": lambda: corpus("nonascii.txt"),
+}
+
+
+@pytest.fixture(params=list(SOURCES))
+def inputs(request):
+    texts = [t for t in SOURCES[request.param]() if not LONE.search(t) and "\r" not in t and "\n" not in t]
+    assert texts
+    return texts
+
+
+def urlkit(args, texts):
+    """urlkit's stdout for the texts on stdin, and its errors by line number."""
+    stdin = "".join(t + "\n" for t in texts).encode("utf-8")
+    done = subprocess.run([URLKIT, *args], input=stdin, capture_output=True, check=False)
+    assert done.returncode in (0, 1), done.stderr
+    errors = {}
+    for line in done.stderr.decode("utf-8").splitlines():
+        m = ERROR.fullmatch(line)
+        assert m, line
+        errors[int(m.group(1))] = m.group(2)
+    return done.stdout.decode("utf-8"), errors
+
+
+def as_printed(text):
+    """What urlkit prints for the text: a lone surrogate becomes U+FFFD."""
+    return LONE.sub("\ufffd", text)
+
+
+def agree(output, texts, pieces):
+    """output must be the pieces in order; names the first input that differs."""
+    at = 0
+    for text, piece in zip(texts, pieces):
+        assert output.startswith(piece, at), (
+            f"input {text!r}: urlkit gave {output[at:at + len(piece) + 40]!r}, the package {piece!r}")
+        at += len(piece)
+    assert at == len(output), f"urlkit printed more: {output[at:at + 80]!r}"
+
+
+def test_parents(inputs):
+    output, errors = urlkit(["parents", "-"], inputs)
+    assert not errors
+    pieces = ["".join(line + "\n" for line in urllist.parents(t)) for t in inputs]
+    agree(output, inputs, [("\n" if i else "") + p for i, p in enumerate(pieces)])
+
+
+def test_parse(inputs):
+    output, errors = urlkit(["parse", "-"], inputs)
+    assert not errors
+    printed = output.splitlines()
+    assert len(printed) == len(inputs)
+    for text, line in zip(inputs, printed):
+        theirs, ours = json.loads(line), urllist.parse(text)
+        # The keys urlkit prints, all of them; "query" too once it has it.
+        assert {k: ours.get(k) for k in theirs} == theirs, text
+
+
+@pytest.mark.parametrize("option, function", [
+    ("--path", urllist.path_encode),
+    ("--params", urllist.params_encode),
+    ("--url", urllist.url_encode),
+    (None, urllist.url_decode),
+])
+def test_percent(inputs, option, function):
+    args = ["decode", "-"] if option is None else ["encode", option, "-"]
+    output, errors = urlkit(args, inputs)
+    pieces = []
+    for number, text in enumerate(inputs, 1):
+        try:
+            result = function(text)
+        except ValueError as e:
+            assert errors.get(number) == str(e), text
+            pieces.append("")
+            continue
+        assert number not in errors, (text, errors[number])
+        pieces.append(as_printed(result) + "\n")
+    agree(output, inputs, pieces)

@@ -1,0 +1,229 @@
+"""The urllist package: a table of cases per function, the errors, and the
+passage of every kind of str (lone surrogates included) to the library and
+back."""
+import concurrent.futures
+import random
+
+import pytest
+import urllist
+
+PROTOCOL_EMPTY = "プロトコル フィールドが空です"
+HOST_EMPTY = "ホスト フィールドが空です"
+
+
+@pytest.mark.parametrize("text, expected", [
+    ("http://host/dir1/dir2/page.htm", ["http://host/dir1/dir2/", "http://host/dir1/", "http://host/"]),
+    (" \t http://host/a/b.htm\r\n", ["http://host/a/", "http://host/"]),
+    ("\x00http://h/a/b\x00\x20", ["http://h/a/", "http://h/"]),
+    ("\u00a0http://h/a/b", ["\u00a0http://h/a/", "\u00a0http://h/"]),  # only up to U+0020 is trimmed
+    ("", []),
+    ("   ", []),
+    ("http://host/", []),
+    ("http://host", []),
+    ("http://host/?x", ["http://host"]),
+    ("http://host\\a\\b.htm", ["http://host/a/", "http://host/"]),
+    ("http://U:P@host/a/b.htm?q=/x/y#f", ["http://host/a/", "http://host/"]),
+    ("dir1/dir2/page.htm", ["://dir1/dir2/", "://dir1/"]),
+    ("abcde", ["://"]),
+    ("http://h/\ud800/x.htm", ["http://h/\ud800/", "http://h/"]),
+    ("http://h/\U0001f600/x\udfff", ["http://h/\U0001f600/", "http://h/"]),
+    ("http://h/caf\u00e9/\u6771\u4eac/", ["http://h/caf\u00e9/", "http://h/"]),
+])
+def test_parents(text, expected):
+    assert urllist.parents(text) == expected
+
+
+def test_parents_of_a_long_url_without_the_gil():
+    url = "http://h/" + "a/" * 5000
+    listing = urllist.parents(url)
+    assert len(listing) == 5000
+    assert listing[0] == url[:-2] and listing[-1] == "http://h/"
+
+
+def test_long_texts_in_threads_give_what_one_thread_gives():
+    # Long enough to be listed and encoded without the GIL.
+    texts = [f"http://h{i}/" + "\u00e9/" * (600 + i) + "x y.htm" for i in range(8)]
+    alone = [(urllist.parents(t), urllist.path_encode(t), urllist.parent(t, False)) for t in texts]
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        together = list(pool.map(lambda t: (urllist.parents(t), urllist.path_encode(t),
+                                            urllist.parent(t, False)), texts * 4))
+    assert together == alone * 4
+
+
+@pytest.mark.parametrize("url, with_slash, without_slash", [
+    ("http://host/dir1/dir2/page.htm", "http://host/dir1/dir2/", "http://host/dir1/dir2"),
+    ("http://host/dir1/", "http://host/", "http://host"),
+    ("http://h/a", "http://h/", "http://h"),
+    ("http://h/", "", ""),
+    ("http://host/?x", "http://host", "http://host"),
+    ("http://host/a//", "http://host/a/", "http://host/a"),
+    ("http://host/a#b/c.htm", "http://host/a#b/", "http://host/a#b"),
+    ("HTTP://Host/A/B", "HTTP://Host/A/", "HTTP://Host/A"),
+    ("ab/cd", "://ab/", "://ab"),
+    ("abcd", "", ""),
+    ("", "", ""),
+    (" http://h/a/b ", " http://h/a/", " http://h/a"),  # not trimmed
+    ("http://h/\udc00/\ud800", "http://h/\udc00/", "http://h/\udc00"),
+])
+def test_parent(url, with_slash, without_slash):
+    assert urllist.parent(url) == with_slash
+    assert urllist.parent(url, True) == with_slash
+    assert urllist.parent(url, trailing_slash=False) == without_slash
+
+
+# protocol|username|password|host|port|path|document|params|bookmark|ipVersion,
+# then normalized and the query pairs.
+@pytest.mark.parametrize("url, fields, normalized, query", [
+    ("http://u:p@h:81/a/b.htm?q#f", "http|u|p|h|81|/a/|b.htm|q#f||IPv4",
+     "http://u:p@h:81/a/b.htm?q#f", [("q#f", "")]),
+    ("http://h/a/b.htm#top", "http|||h||/a/|b.htm||top|IPv4", "http://h/a/b.htm#top", []),
+    ("http://u:p@[::1]:8080/a\\b.htm?x=1&y", "http|u|p|::1|8080|/a/|b.htm|x=1&y||IPv6",
+     "http://u:p@[::1]:8080/a/b.htm?x=1&y", [("x", "1"), ("y", "")]),
+    ("a/b.htm?k=v=w&&=e&", "|||||a/|b.htm|k=v=w&&=e&||IPv4", "a/b.htm?k=v=w&&=e&",
+     [("k", "v=w"), ("", "e")]),
+    ("http://h/%41?a%20b=c+d&%26=%3D", "http|||h||/|%41|a%20b=c+d&%26=%3D||IPv4",
+     "http://h/%41?a%20b=c+d&%26=%3D", [("a%20b", "c+d"), ("%26", "%3D")]),
+    ("http://h/a\\b?c\\d", "http|||h||/a/|b|c\\d||IPv4", "http://h/a/b?c\\d", [("c\\d", "")]),
+    ("", "|||||||||IPv4", "", []),
+    ("http://h/\udc00.htm?\ud800=\U0001f600", "http|||h||/|\udc00.htm|\ud800=\U0001f600||IPv4",
+     "http://h/\udc00.htm?\ud800=\U0001f600", [("\ud800", "\U0001f600")]),
+])
+def test_parse(url, fields, normalized, query):
+    got = urllist.parse(url)
+    assert list(got) == ["protocol", "username", "password", "host", "port", "path", "document",
+                         "params", "bookmark", "ipVersion", "normalized", "query"]
+    assert "|".join(got[k] for k in list(got)[:10]) == fields
+    assert got["normalized"] == normalized
+    assert got["query"] == [{"key": k, "value": v} for k, v in query]
+
+
+WEB = {"protocol": "http", "username": "u", "password": "p", "host": "h", "port": "80",
+       "path": "/a/", "document": "b.htm", "params": "x=1", "bookmark": "top"}
+
+
+@pytest.mark.parametrize("fields, auth, bookmark, expected", [
+    (WEB, False, False, "http://h/a/b.htm?x=1"),
+    (WEB, True, False, "http://u:p@h/a/b.htm?x=1"),
+    (WEB, False, True, "http://h/a/b.htm?x=1#top"),
+    (WEB, True, True, "http://u:p@h/a/b.htm?x=1#top"),
+    ({**WEB, "port": "8080", "password": ""}, True, False, "http://u@h:8080/a/b.htm?x=1"),
+    ({**WEB, "username": ""}, True, False, "http://h/a/b.htm?x=1"),
+    ({"protocol": "HTTPS", "host": "h", "port": "443", "path": "/"}, False, False, "HTTPS://h/"),
+    ({"protocol": "ftp", "host": "h", "port": "021"}, False, False, "ftp://h:021"),
+    ({"protocol": "http", "host": "::1", "path": "/", "ipVersion": "IPv6"}, False, False, "http://::1/"),
+    ({"protocol": "http", "host": "h", "normalized": "ignored", "query": [1, 2]}, False, False,
+     "http://h"),
+    ({"protocol": "http", "host": "h", "path": "/a b/\ud800"}, False, False, "http://h/a b/\ud800"),
+])
+def test_compose(fields, auth, bookmark, expected):
+    assert urllist.compose(fields, auth, bookmark) == expected
+    assert urllist.compose(fields, auth=auth, bookmark=bookmark) == expected
+
+
+@pytest.mark.parametrize("url", [
+    "http://u:p@h:81/a/b.htm?q#f", "http://u:p@h:8080/a\\b.htm?x=1&y", "https://h/a.htm#top",
+])
+def test_compose_of_parse_gives_the_normalized_url(url):
+    assert urllist.compose(urllist.parse(url), auth=True, bookmark=True) == urllist.parse(url)["normalized"]
+
+
+@pytest.mark.parametrize("fields, error, message", [
+    ({}, urllist.URIError, PROTOCOL_EMPTY),
+    ({"host": "h"}, urllist.URIError, PROTOCOL_EMPTY),
+    ({"protocol": "http"}, urllist.URIError, HOST_EMPTY),
+    ({"protocol": "http", "host": "h", "nope": "x"}, ValueError, 'unknown field "nope"'),
+    ({"\ud800": "x"}, ValueError, 'unknown field "\\ud800"'),
+    ({"protocol": "http", "host": 1}, TypeError, 'field "host" is not a string'),
+    ({"normalized": None}, TypeError, 'field "normalized" is not a string'),
+    ({1: "x"}, TypeError, "field names must be str"),
+    ({"ipVersion": "ipv6"}, ValueError, 'ipVersion is neither "IPv4" nor "IPv6"'),
+    ("http://h/", TypeError, "fields must be a dict"),
+    ([("protocol", "http")], TypeError, "fields must be a dict"),
+])
+def test_compose_errors(fields, error, message):
+    with pytest.raises(error) as raised:
+        urllist.compose(fields)
+    assert type(raised.value) is error
+    assert str(raised.value).startswith(message)
+
+
+def test_uri_error_is_a_value_error():
+    assert issubclass(urllist.URIError, ValueError)
+    assert urllist.URIError.__module__ == "urllist"
+
+
+@pytest.mark.parametrize("function, text, expected", [
+    (urllist.path_encode, "a+b c/\u00e9", "a%2Bb%20c/%C3%A9"),
+    (urllist.path_encode, "%", "%25"),
+    (urllist.path_encode, "\x00\x7f\x80", "%00\x7f%C2%80"),
+    (urllist.path_encode, "\U0001f600", "%F0%9F%98%80"),
+    (urllist.path_encode, "!$&'(),-./:;=?@_~", "!$&'(),-./:;=?@_~"),
+    (urllist.path_encode, "*<>#\"{}|\\^[]`", "%2A%3C%3E%23%22%7B%7D%7C%5C%5E%5B%5D%60"),
+    (urllist.path_encode, "", ""),
+    (urllist.params_encode, "a+b c", "a+b%20c"),
+    (urllist.params_encode, "\x80\u00e9", "\x80%C3%A9"),
+    (urllist.url_encode, "http://user@host:80/a b.htm#frag", "http://host/a%20b.htm"),
+    (urllist.url_encode, "http://h/a b?x y+z#f", "http://h/a%20b?x%20y+z%23f"),
+    (urllist.url_decode, "caf%C3%A9+%u20AC", "caf\u00e9+\u20ac"),
+    (urllist.url_decode, "%7e%7E%41", "~~A"),
+    (urllist.url_decode, "%zz1", "1"),
+    (urllist.url_decode, "%E9", ""),
+    (urllist.url_decode, "%uD800", "\ufffd"),
+    (urllist.url_decode, "%uD83D%uDE00", "\ufffd\ufffd"),
+    (urllist.url_decode, "", ""),
+])
+def test_percent(function, text, expected):
+    assert function(text) == expected
+
+
+@pytest.mark.parametrize("function, text, error, message", [
+    (urllist.path_encode, "ab\ud800", ValueError, "Lone surrogate at position 3"),
+    (urllist.params_encode, "\udc00", ValueError, "Lone surrogate at position 1"),
+    # The position counts UTF-16 code units: the emoji before it takes two.
+    (urllist.path_encode, "\U0001f600\udfff", ValueError, "Lone surrogate at position 3"),
+    (urllist.url_encode, "http://h/a/\ud800", ValueError, "Lone surrogate at position"),
+    (urllist.url_encode, "a/b.htm", urllist.URIError, PROTOCOL_EMPTY),
+    (urllist.url_encode, "", urllist.URIError, PROTOCOL_EMPTY),
+    (urllist.url_encode, "http:///a", urllist.URIError, HOST_EMPTY),
+])
+def test_percent_errors(function, text, error, message):
+    with pytest.raises(error) as raised:
+        function(text)
+    assert type(raised.value) is error
+    assert str(raised.value).startswith(message)
+
+
+@pytest.mark.parametrize("function", [
+    urllist.parents, urllist.parent, urllist.parse, urllist.path_encode, urllist.params_encode,
+    urllist.url_encode, urllist.url_decode,
+])
+@pytest.mark.parametrize("value", [b"http://h/a", None, 1])
+def test_text_must_be_str(function, value):
+    with pytest.raises(TypeError):
+        function(value)
+
+
+def same_code_units(text):
+    """text after a trip through UTF-16: two lone halves that stand side by
+    side in a str make one pair, hence one code point, on the way back."""
+    return text.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "surrogatepass")
+
+
+def test_every_kind_of_str_reaches_the_library_and_comes_back():
+    # Without "\\" the normalized text is the input itself, so it shows the
+    # conversions both ways: ASCII, Latin-1, two- and four-byte storage,
+    # lone surrogates at either end and in pairs.
+    pools = [range(0x20, 0x7f), range(0x80, 0x100), range(0x100, 0xd800), range(0xd800, 0xe000),
+             range(0xe000, 0x10000), range(0x10000, 0x110000)]
+    rng = random.Random(15)
+    for _ in range(3000):
+        chars = [chr(rng.choice(rng.choice(pools[:rng.randrange(1, 7)]))) for _ in range(rng.randrange(12))]
+        text = "".join(chars).replace("\\", "/")
+        assert urllist.parse(text)["normalized"] == same_code_units(text), ascii(text)
+
+
+def test_documented():
+    assert urllist.__version__
+    for name in urllist.__all__:
+        assert getattr(urllist, name).__doc__, name
+    assert urllist.compose.__doc__.startswith("compose(fields: dict[str, Any], auth: bool = False")
