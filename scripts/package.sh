@@ -55,6 +55,10 @@ if [ "$test" = ON ]; then
   echo "== package: test the .deb"
   ctest --test-dir "$native" --output-on-failure -j"$jobs"
   echo "== package: test the zip under Wine"
-  source "$root/scripts/wine-env.sh"
+  # Run from scripts/test.sh, the shared prefix and its server are up
+  # already, and a second server for it would fail to start.
+  if [ "${WINEPREFIX:-}" != "$("$root/scripts/wine-prefix.sh")" ]; then
+    source "$root/scripts/wine-env.sh"
+  fi
   ctest --test-dir "$windows" --output-on-failure -j"$jobs"
 fi
