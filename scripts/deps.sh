@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages a job needs, only when some are missing.
 #
-#   scripts/deps.sh run|test|bench|fuzz|icon ...
+#   scripts/deps.sh run|test|package|bench|fuzz|icon ...
 #
 # Runs apt-get as root, or through sudo.
 set -euo pipefail
@@ -12,15 +12,21 @@ cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-
 display=(xvfb xauth x11-utils imagemagick)
 # The Python package, its tests and the Dask example.
 python=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
+# Building, linting and testing the release packages.
+packaging=(lintian dpkg-dev fakeroot file pkg-config)
+# Rendering the manual page and checking the completions.
+manual=(man-db groff-base zsh)
 pkgs=()
 for job in "$@"; do
   case $job in
     # run configures the windows preset, whose tests need the googletest sources.
     run)   pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest) ;;
     test)  pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest libgtest-dev
-                  libgmock-dev libbenchmark-dev clang libclang-rt-14-dev "${python[@]}") ;;
+                  libgmock-dev libbenchmark-dev clang libclang-rt-14-dev "${python[@]}"
+                  "${packaging[@]}" "${manual[@]}") ;;
     bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind time liburiparser-dev
                   libboost-url1.81-dev libcurl4-openssl-dev "${python[@]}") ;;
+    package) pkgs+=("${common[@]}" "${cross[@]}" "${packaging[@]}") ;;
     fuzz)  pkgs+=("${common[@]}" clang libclang-rt-14-dev) ;;
     icon)  pkgs+=(python3 librsvg2-bin imagemagick) ;;
     *) echo "deps.sh: unknown job '$job'" >&2; exit 2 ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native preset, then the
-# windows preset with its tests under Wine, then the sanitizer suite and a
-# minute of each fuzz target. Exits non-zero when any fails.
+# windows preset with its tests under Wine, the release packages and their
+# tests, then the sanitizer suite and a minute of each fuzz target. Exits
+# non-zero when any fails.
 #
 #   scripts/test.sh
 set -euo pipefail
@@ -25,6 +26,12 @@ cmake --build --preset windows -j"$jobs"
 echo "== windows: test under Wine"
 source "$root/scripts/wine-env.sh"
 ctest --preset windows -j"$jobs"
+
+# -- release packages: the zip and the .deb from builds of their own, then
+# tested as users get them (the zip unpacked and run under Wine, the .deb
+# linted and unpacked). About a minute.
+echo "== packages: build and test"
+"$root/scripts/package.sh" --test
 
 # -- reliability: the native suite (benchmarks aside) under ASan + UBSan,
 # then 60 s of each fuzz target (clang libFuzzer). About ten minutes.

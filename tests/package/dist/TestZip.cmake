@@ -1,0 +1,50 @@
+# The Windows zip as a user gets it: exactly its five files, unpacked into
+# a new folder, urllist.exe started from there shows its window and exits
+# with 0 when closed, and urlkit.exe runs. Run as a CTest test with -P:
+#   -DZIP=<urllist-x.y.z-win64.zip> -DVERSION -DWORK_DIR -DEMULATOR=<wine>
+#   -DSTART_AND_CLOSE=<start_and_close.exe>
+cmake_minimum_required(VERSION 3.25)
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REPLACE "\r" "" out "${out}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+if(NOT EXISTS ${ZIP})
+  message(FATAL_ERROR "no ${ZIP}: run scripts/package.sh")
+endif()
+run("listing the zip" ${CMAKE_COMMAND} -E tar tf ${ZIP})
+string(REGEX REPLACE "\n$" "" listed "${run_output}")
+string(REPLACE "\n" ";" listed "${listed}")
+list(SORT listed)
+set(want LICENSE.txt README.md THIRD-PARTY.txt urlkit.exe urllist.exe)
+if(NOT listed STREQUAL want)
+  message(FATAL_ERROR "the zip holds \"${listed}\", expected \"${want}\"")
+endif()
+
+# A folder that has never held anything, as after "Extract all".
+set(folder "${WORK_DIR}/Downloads/urllist ${VERSION}")
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${folder})
+run("unpacking" ${CMAKE_COMMAND} -E chdir ${folder} ${CMAKE_COMMAND} -E tar xf ${ZIP})
+
+run("urlkit.exe --version" ${CMAKE_COMMAND} -E chdir ${folder} ${EMULATOR} urlkit.exe --version)
+if(NOT run_output STREQUAL "urlkit ${VERSION}\n")
+  message(FATAL_ERROR "urlkit.exe --version printed \"${run_output}\"")
+endif()
+run("urlkit.exe parents" ${CMAKE_COMMAND} -E chdir ${folder} ${EMULATOR} urlkit.exe parents
+    "http://host/a/b/c.htm")
+if(NOT run_output STREQUAL "http://host/a/b/\nhttp://host/a/\nhttp://host/\n")
+  message(FATAL_ERROR "urlkit.exe parents printed \"${run_output}\"")
+endif()
+
+run("urllist.exe from the folder" ${CMAKE_COMMAND} -E chdir ${folder} ${EMULATOR} ${START_AND_CLOSE}
+    urllist.exe)
+if(NOT run_output STREQUAL "window: Form1\nexit code: 0\n")
+  message(FATAL_ERROR "start_and_close printed \"${run_output}\"")
+endif()
+message(STATUS "${ZIP}: unpacked, urllist.exe showed its window and exited with 0, urlkit.exe ran")
