@@ -81,6 +81,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(TARGET urllist_python)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS ${URLLIST_PYTHON_DEB_DEPENDS})
+  endif()
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/CompressManPages.cmake)
   set(CPACK_PACKAGE_DESCRIPTION "\
 urlkit lists every enclosing directory URL of a URL, nearest first, up to
