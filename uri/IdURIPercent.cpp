@@ -53,7 +53,7 @@ constexpr TEscapeRule MakeRule(std::u16string_view ASet, char16_t ALastCopied) {
   return rule;
 }
 
-// U+0080 is copied by ParamsEncode only: it then decodes to a lone byte 80.
+// U+0080 is copied by ParamsEncode only; URLDecode gives it back as it is.
 constexpr TEscapeRule kParamsRule = MakeRule(kParamsEscapeSet, 0x80);
 constexpr TEscapeRule kPathRule = MakeRule(kPathEscapeSet, 0x7F);
 
@@ -279,11 +279,12 @@ constexpr std::array<signed char, 128> kHexValue = [] {
   return t;
 }();
 
-// Whether any of the four code units in AWord is "%": a code unit of zero
-// after the XOR is a "%".
-inline bool HasPercent(std::uint64_t AWord) noexcept {
+// Whether any of the four code units in AWord is "%" or above U+007F: a
+// code unit of zero after the XOR is a "%".
+inline bool HasPercentOrNonAscii(std::uint64_t AWord) noexcept {
   const std::uint64_t word = AWord ^ 0x0025002500250025u;
-  return ((word - 0x0001000100010001u) & ~word & 0x8000800080008000u) != 0;
+  return ((word - 0x0001000100010001u) & ~word & 0x8000800080008000u) != 0 ||
+         (AWord & 0xFF80FF80FF80FF80u) != 0;
 }
 
 // The value of the ALen (at most 4) code units at AUnits read as hex, after
@@ -346,29 +347,28 @@ public:
   }
 
   // At a character boundary: copies the code units from AFrom up to the
-  // first "%", or the first whose low byte is not ASCII, or AEnd (eight at
-  // a time where the processor allows; the result has room, as it is as
-  // long as the source and never ahead of it). Returns where it stopped.
+  // first "%", or the first above U+007F, or AEnd (eight at a time where
+  // the processor allows; the result has room, as it is as long as the
+  // source and never ahead of it). Returns where it stopped.
   const char16_t* PutPlainRun(const char16_t* AFrom, const char16_t* AEnd) noexcept {
     if (FNeed != 0) return AFrom;
 #if defined(__SSE2__)
     const __m128i percent = _mm_set1_epi16(u'%');
-    const __m128i high = _mm_set1_epi16(0x80);
-    const __m128i low = _mm_set1_epi16(0xFF);
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
     while (AEnd - AFrom >= 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom));
-      const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, percent),
-                                        _mm_cmpeq_epi16(_mm_and_si128(v, high), high));
-      if (_mm_movemask_epi8(stop) != 0) break;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut), _mm_and_si128(v, low));
+      const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero);
+      if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi16(v, percent), ascii)) != 0xFFFF) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut), v);
       FOut += 8;
       AFrom += 8;
     }
 #endif
     for (; AFrom != AEnd; ++AFrom) {
       const char16_t c = *AFrom;
-      if (c == u'%' || (c & 0x80) != 0) break;
-      *FOut++ = static_cast<char16_t>(c & 0xFF);
+      if (c == u'%' || c >= 0x80) break;
+      *FOut++ = c;
     }
     return AFrom;
   }
@@ -419,9 +419,9 @@ inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::
 }
 
 // URLDecode with UTF-8: the bytes are decoded as they are collected, so
-// there is no byte buffer, and the result is allocated once. Each step
-// consumes at least as many code units as it gives bytes, and UTF-8 never
-// needs more UTF-16 code units than bytes, so the result fits in n.
+// there is no byte buffer, and the result is allocated once. It fits in n:
+// an escape gives at most one code unit for the three or six it takes, and
+// a literal character gives as many code units as it has.
 std::u16string DecodeUtf8(std::u16string_view ASrc) {
   const std::size_t n = ASrc.size();
   const char16_t* src = ASrc.data();
@@ -430,13 +430,27 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
 
   for (std::size_t i = 0; i < n;) {
     const char16_t c = src[i];
-    if (c != u'%') {
+    if (c < 0x80 && c != u'%') {
       if (const char16_t* stop = sink.PutPlainRun(src + i, src + n); stop != src + i) {
         i = static_cast<std::size_t>(stop - src);
         continue;
       }
-      if (!sink.Put(static_cast<unsigned char>(c & 0xFF))) return {};
+      if (!sink.Put(static_cast<unsigned char>(c))) return {};
       ++i;
+      continue;
+    }
+    if (c != u'%') {
+      // A literal character: its UTF-8 bytes start with a lead byte, so
+      // they are well-formed only at a character boundary, and there they
+      // give the character back (U+FFFD for a lone surrogate).
+      if (!sink.Complete()) return {};
+      if (IsHigh(c) && i + 1 < n && IsLow(src[i + 1])) {
+        sink.PutCode(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(src[i + 1]) - 0xDC00));
+        i += 2;
+      } else {
+        sink.PutCode(IsHigh(c) || IsLow(c) ? 0xFFFD : c);
+        ++i;
+      }
       continue;
     }
     // The common escape, two hex digits, read at once, and a character
@@ -498,28 +512,53 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
   const std::size_t n = ASrc.size();
   const char16_t* src = ASrc.data();
 
-  // Every step writes at most one byte per code unit it consumes, so the
-  // buffer is sized once; only the encoding's %u bytes may need more room.
+  // Escapes and ASCII literals write at most one byte per code unit they
+  // consume, so the buffer is sized once; only the bytes the encoding gives
+  // for a %u code unit or a literal character may need more room.
   std::string bytes(n, '\0');
   std::size_t k = 0;
-  std::string unitBytes; // the encoding's bytes of one %u code unit
+  std::string charBytes; // the encoding's bytes of one character
+
+  // Appends the encoding's bytes for AChars, the code units from AAt on,
+  // dropping them, as a bad escape is, when it cannot write them.
+  auto appendEncoded = [&](std::u16string_view AChars, std::size_t AAt) {
+    charBytes.clear();
+    try {
+      AByteEncoding->GetBytes(AChars, charBytes);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      return;
+    }
+    const std::size_t rest = AAt < n ? n - AAt : 0;
+    if (k + charBytes.size() + rest > bytes.size()) bytes.resize(k + charBytes.size() + rest);
+    std::memcpy(bytes.data() + k, charBytes.data(), charBytes.size());
+    k += charBytes.size();
+  };
 
   for (std::size_t i = 0; i < n;) {
-    if (src[i] != u'%') { // a run of literals: the low byte of each
+    const char16_t c = src[i];
+    if (c < 0x80 && c != u'%') { // a run of ASCII literals: a byte each
       char* out = bytes.data() + k;
       const std::size_t from = i;
       if constexpr (std::endian::native == std::endian::little) {
         for (; i + 4 <= n; i += 4) {
           std::uint64_t word;
           std::memcpy(&word, src + i, 8);
-          if (HasPercent(word)) break;
+          if (HasPercentOrNonAscii(word)) break;
           const std::uint32_t low = static_cast<std::uint32_t>(
               (word & 0xFF) | ((word >> 8) & 0xFF00) | ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
           std::memcpy(out + (i - from), &low, 4);
         }
       }
-      for (; i < n && src[i] != u'%'; ++i) out[i - from] = static_cast<char>(src[i] & 0xFF);
+      for (; i < n && src[i] < 0x80 && src[i] != u'%'; ++i) out[i - from] = static_cast<char>(src[i]);
       k += i - from;
+      continue;
+    }
+    if (c != u'%') { // a literal character, a surrogate pair taken whole
+      const std::size_t len = IsHigh(c) && i + 1 < n && IsLow(src[i + 1]) ? 2 : 1;
+      i += len;
+      appendEncoded(ASrc.substr(i - len, len), i);
       continue;
     }
     bool isUnit;
@@ -527,18 +566,7 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
     if (value < 0) continue;
     if (isUnit) {
       const auto unit = static_cast<char16_t>(value);
-      unitBytes.clear();
-      try {
-        AByteEncoding->GetBytes(std::u16string_view(&unit, 1), unitBytes);
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (const std::exception&) {
-        continue; // the encoding cannot write it: dropped like a bad escape
-      }
-      const std::size_t rest = i < n ? n - i : 0;
-      if (k + unitBytes.size() + rest > bytes.size()) bytes.resize(k + unitBytes.size() + rest);
-      std::memcpy(bytes.data() + k, unitBytes.data(), unitBytes.size());
-      k += unitBytes.size();
+      appendEncoded(std::u16string_view(&unit, 1), i);
       continue;
     }
     bytes[k++] = static_cast<char>(value);
