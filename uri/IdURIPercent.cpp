@@ -317,6 +317,50 @@ int TakeEscape(const char16_t* AText, std::size_t& i, std::size_t ALength, bool&
   return value;
 }
 
+// Where a run of literal code units stops in UTF-8 decoding: at "%", and at
+// a surrogate, which needs its partner or becomes U+FFFD. Every other code
+// unit is a character of its own that decodes to itself.
+inline bool EndsLiteralRun(char16_t c) noexcept { return c == u'%' || (c & 0xF800) == 0xD800; }
+
+#if defined(__SSE2__)
+// Bit 2k (and 2k+1) set where code unit k of the 8 in AUnits ends a run.
+inline unsigned RunEnds(__m128i AUnits) noexcept {
+  const __m128i percent = _mm_cmpeq_epi16(AUnits, _mm_set1_epi16(u'%'));
+  const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(AUnits, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                            _mm_set1_epi16(static_cast<short>(0xD800)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(percent, surrogate)));
+}
+#endif
+
+// How many code units at the start of AText no run end is among.
+inline std::size_t LiteralRunLength(const char16_t* AText, std::size_t ALength) noexcept {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time, then the last few in a block that overlaps the one
+  // before, which was clean; 8 to 15 code units as two blocks of 8.
+  auto first = [](std::size_t AAt, unsigned AEnds) {
+    return AAt + static_cast<std::size_t>(std::countr_zero(AEnds)) / 2;
+  };
+  auto ends16 = [AText](std::size_t AAt) {
+    return RunEnds(Load8(AText + AAt)) | RunEnds(Load8(AText + AAt + 8)) << 16;
+  };
+  if (ALength >= 16) {
+    for (; i + 16 <= ALength; i += 16)
+      if (const unsigned ends = ends16(i); ends != 0) return first(i, ends);
+    if (i < ALength)
+      if (const unsigned ends = ends16(ALength - 16); ends != 0) return first(ALength - 16, ends);
+    return ALength;
+  }
+  if (ALength >= 8) {
+    if (const unsigned ends = RunEnds(Load8(AText)); ends != 0) return first(0, ends);
+    if (const unsigned ends = RunEnds(Load8(AText + ALength - 8)); ends != 0) return first(ALength - 8, ends);
+    return ALength;
+  }
+#endif
+  while (i < ALength && !EndsLiteralRun(AText[i])) ++i;
+  return i;
+}
+
 // Strict UTF-8 decoding fed one byte at a time, writing UTF-16 as each
 // character completes. It accepts exactly what rtl::AppendUtf16 accepts.
 class TUtf8Sink {
@@ -347,35 +391,32 @@ public:
   }
 
   // At a character boundary: copies the code units from AFrom up to the
-  // first "%", or the first above U+007F, or AEnd (eight at a time where
-  // the processor allows; the result has room, as it is as long as the
-  // source and never ahead of it). Returns where it stopped.
-  const char16_t* PutPlainRun(const char16_t* AFrom, const char16_t* AEnd) noexcept {
-    if (FNeed != 0) return AFrom;
+  // first run end or AEnd, and returns where it stopped. The output is
+  // never ahead of the input (each step writes no more code units than it
+  // reads) and has room for as many as the input, so whole blocks of 8 are
+  // stored; what a block puts past the run is overwritten or cut off later.
+  const char16_t* PutLiteralRun(const char16_t* AFrom, const char16_t* AEnd) noexcept {
 #if defined(__SSE2__)
-    const __m128i percent = _mm_set1_epi16(u'%');
-    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
     while (AEnd - AFrom >= 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom));
-      const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero);
-      if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi16(v, percent), ascii)) != 0xFFFF) break;
+      const __m128i v = Load8(AFrom);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut), v);
+      if (const unsigned ends = RunEnds(v); ends != 0) {
+        const std::size_t k = static_cast<std::size_t>(std::countr_zero(ends)) / 2;
+        FOut += k;
+        return AFrom + k;
+      }
       FOut += 8;
       AFrom += 8;
     }
 #endif
-    for (; AFrom != AEnd; ++AFrom) {
-      const char16_t c = *AFrom;
-      if (c == u'%' || c >= 0x80) break;
-      *FOut++ = c;
-    }
+    for (; AFrom != AEnd && !EndsLiteralRun(*AFrom); ++AFrom) *FOut++ = *AFrom;
     return AFrom;
   }
 
   // At a character boundary: writes the character ACode, known to be a
-  // scalar value.
+  // scalar value, or one code unit as it is.
   void PutCode(char32_t ACode) noexcept { FOut = rtl::PutUtf16(FOut, ACode); }
+  void PutUnit(char16_t AUnit) noexcept { *FOut++ = AUnit; }
 
   // Whether the bytes ended on a character boundary.
   bool Complete() const noexcept { return FNeed == 0; }
@@ -418,37 +459,27 @@ inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::
   return 3 * (need + 1);
 }
 
-// URLDecode with UTF-8: the bytes are decoded as they are collected, so
-// there is no byte buffer, and the result is allocated once. It fits in n:
-// an escape gives at most one code unit for the three or six it takes, and
-// a literal character gives as many code units as it has.
-std::u16string DecodeUtf8(std::u16string_view ASrc) {
-  const std::size_t n = ASrc.size();
-  const char16_t* src = ASrc.data();
-  std::u16string text(n, u'\0');
-  TUtf8Sink sink(text.data());
-
-  for (std::size_t i = 0; i < n;) {
+// Decodes AText from AFrom on, at a character boundary, writing at AOut.
+// Returns the end of what it wrote, or null when the bytes are not
+// well-formed UTF-8. Everything but a two-digit escape gives a whole
+// character, whose first byte is never a continuation byte, so it may stand
+// only at a character boundary.
+[[gnu::noinline]] char16_t* DecodeUtf8From(const char16_t* AText, std::size_t ALength, std::size_t AFrom, char16_t* AOut) noexcept {
+  const char16_t* const src = AText;
+  const std::size_t n = ALength;
+  TUtf8Sink sink(AOut);
+  for (std::size_t i = AFrom; i < n;) {
     const char16_t c = src[i];
-    if (c < 0x80 && c != u'%') {
-      if (const char16_t* stop = sink.PutPlainRun(src + i, src + n); stop != src + i) {
-        i = static_cast<std::size_t>(stop - src);
-        continue;
-      }
-      if (!sink.Put(static_cast<unsigned char>(c))) return {};
-      ++i;
-      continue;
-    }
     if (c != u'%') {
-      // A literal character: its UTF-8 bytes start with a lead byte, so
-      // they are well-formed only at a character boundary, and there they
-      // give the character back (U+FFFD for a lone surrogate).
-      if (!sink.Complete()) return {};
-      if (IsHigh(c) && i + 1 < n && IsLow(src[i + 1])) {
-        sink.PutCode(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(src[i + 1]) - 0xDC00));
+      if (!sink.Complete()) return nullptr;
+      if (!EndsLiteralRun(c)) {
+        i = static_cast<std::size_t>(sink.PutLiteralRun(src + i, src + n) - src);
+      } else if (IsHigh(c) && i + 1 < n && IsLow(src[i + 1])) {
+        sink.PutUnit(c);
+        sink.PutUnit(src[i + 1]);
         i += 2;
       } else {
-        sink.PutCode(IsHigh(c) || IsLow(c) ? 0xFFFD : c);
+        sink.PutUnit(u'\uFFFD'); // what the UTF-8 bytes of a lone surrogate give
         ++i;
       }
       continue;
@@ -465,7 +496,7 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
           continue;
         }
       }
-      if (!sink.Put(static_cast<unsigned char>(b))) return {};
+      if (!sink.Put(static_cast<unsigned char>(b))) return nullptr;
       i += 3;
       continue;
     }
@@ -473,42 +504,36 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
     const int value = TakeEscape(src, i, n, unit);
     if (value < 0) continue;
     if (!unit) {
-      if (!sink.Put(static_cast<unsigned char>(value))) return {};
+      if (!sink.Put(static_cast<unsigned char>(value))) return nullptr;
       continue;
     }
-    // A lone surrogate half becomes U+FFFD, so the bytes stay well-formed.
-    std::string unitBytes; // at most three bytes: no allocation
-    rtl::AppendUtf8(unitBytes, static_cast<char32_t>(value));
-    for (const char b : unitBytes)
-      if (!sink.Put(static_cast<unsigned char>(b))) return {};
+    // One code unit on its own: a surrogate half gives U+FFFD's bytes.
+    if (!sink.Complete()) return nullptr;
+    const auto u = static_cast<char16_t>(value);
+    sink.PutUnit((u & 0xF800) == 0xD800 ? u'\uFFFD' : u);
   }
-  if (!sink.Complete()) return {};
-  text.resize(static_cast<std::size_t>(sink.End() - text.data()));
+  return sink.Complete() ? sink.End() : nullptr;
+}
+
+// URLDecode with UTF-8: the bytes are decoded as they are collected, so
+// there is no byte buffer. The result is allocated once, as a copy of the
+// source: it never needs more code units (an escape gives at most one for
+// the three or six it takes, a literal character as many as it has), and
+// the text before the first "%" or surrogate, most often all of it, is its
+// own decoding and so already in place.
+std::u16string DecodeUtf8(std::u16string_view ASrc) {
+  std::u16string text(ASrc);
+  const std::size_t plain = LiteralRunLength(ASrc.data(), ASrc.size());
+  if (plain == ASrc.size()) return text;
+  char16_t* const end = DecodeUtf8From(ASrc.data(), ASrc.size(), plain, text.data() + plain);
+  text.resize(end ? static_cast<std::size_t>(end - text.data()) : 0);
   return text;
 }
 
-} // namespace
-
-std::u16string TIdURI::PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  return Encode<kPathRule>(ASrc, AByteEncoding);
-}
-
-std::u16string TIdURI::ParamsEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  return Encode<kParamsRule>(ASrc, AByteEncoding);
-}
-
-std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  // A local record: gone on every way out, exceptions included.
-  TIdURI uri(ASrc);
-  uri.Fpath = PathEncode(uri.Fpath, AByteEncoding);
-  uri.FDocument = PathEncode(uri.FDocument, AByteEncoding);
-  uri.FParams = ParamsEncode(uri.FParams, AByteEncoding);
-  return uri.URI();
-}
-
-std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  if (IsUtf8(AByteEncoding)) return DecodeUtf8(ASrc);
-  // Another encoding: collect the bytes, and let it turn them into text.
+// URLDecode with any other encoding: the bytes are collected, and the
+// encoding turns them into text at the end. Kept out of line, as is the
+// UTF-8 decoder's slow part, so that the common case stays a short call.
+[[gnu::noinline]] std::u16string DecodeWith(std::u16string_view ASrc, const rtl::TEncoding& AEncoding) {
   const std::size_t n = ASrc.size();
   const char16_t* src = ASrc.data();
 
@@ -524,7 +549,7 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
   auto appendEncoded = [&](std::u16string_view AChars, std::size_t AAt) {
     charBytes.clear();
     try {
-      AByteEncoding->GetBytes(AChars, charBytes);
+      AEncoding.GetBytes(AChars, charBytes);
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception&) {
@@ -571,7 +596,30 @@ std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding*
     }
     bytes[k++] = static_cast<char>(value);
   }
-  return AByteEncoding->GetString(std::string_view(bytes.data(), k));
+  return AEncoding.GetString(std::string_view(bytes.data(), k));
+}
+
+} // namespace
+
+std::u16string TIdURI::PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
+  return Encode<kPathRule>(ASrc, AByteEncoding);
+}
+
+std::u16string TIdURI::ParamsEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
+  return Encode<kParamsRule>(ASrc, AByteEncoding);
+}
+
+std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
+  // A local record: gone on every way out, exceptions included.
+  TIdURI uri(ASrc);
+  uri.Fpath = PathEncode(uri.Fpath, AByteEncoding);
+  uri.FDocument = PathEncode(uri.FDocument, AByteEncoding);
+  uri.FParams = ParamsEncode(uri.FParams, AByteEncoding);
+  return uri.URI();
+}
+
+std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
+  return IsUtf8(AByteEncoding) ? DecodeUtf8(ASrc) : DecodeWith(ASrc, *AByteEncoding);
 }
 
 } // namespace IdURI

@@ -239,8 +239,8 @@ TEST(Decode, EveryLiteralCodeUnitIsKept) {
 // non-ASCII character at any offset must still be found, and every literal
 // kept.
 TEST(Decode, EscapesAtEveryOffsetOfALiteralRun) {
-  for (std::size_t before = 0; before <= 13; ++before) {
-    for (std::size_t after : {0u, 1u, 3u, 4u, 5u, 9u}) {
+  for (std::size_t before = 0; before <= 35; ++before) {
+    for (std::size_t after : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u}) {
       const std::u16string a(before, u'a'), z(after, u'z');
       EXPECT_EQ(TIdURI::URLDecode(a + u"%41" + z), a + u"A" + z) << before << "," << after;
       EXPECT_EQ(TIdURI::URLDecode(a + u"%u00e9" + z), a + u"\u00e9" + z) << before << "," << after;
@@ -248,6 +248,11 @@ TEST(Decode, EscapesAtEveryOffsetOfALiteralRun) {
       EXPECT_EQ(TIdURI::URLDecode(a + u"\U0001F600" + z), a + u"\U0001F600" + z) << before << "," << after;
       EXPECT_EQ(TIdURI::URLDecode(a + u"\xDC00" + z), a + u"\uFFFD" + z) << before << "," << after;
       EXPECT_EQ(TIdURI::URLDecode(a + u"%" + z), a + z.substr(std::min<std::size_t>(2, after)));
+      // A run after an escape, copied into place behind it.
+      EXPECT_EQ(TIdURI::URLDecode(u"%41" + a + u"\xD800" + z), u"A" + a + u"\uFFFD" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(u"%u00e9" + a + u"\U0001F600%42" + z), u"\u00e9" + a + u"\U0001F600B" + z)
+          << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(u"%C3" + a + z), u"") << before << "," << after;
     }
   }
 }
