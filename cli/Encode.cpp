@@ -38,11 +38,10 @@ void AddDecode(CLI::App& AApp, Context& AContext) {
       "URL copied from a browser's address bar keeps its non-ASCII letters: each\n"
       "counts as its UTF-8 bytes, and all the bytes, the escapes' too, are read\n"
       "as UTF-8 at once. If they are not well-formed (a lone %E9 or %C3, say),\n"
-      "the line is empty.\n"
-      "\"+\" stays \"+\". A malformed escape is dropped with the 3 (or 6) characters\n"
-      "it spans. Each %u escape is converted on its own, so a surrogate half\n"
-      "(%uD800..%uDFFF) gives U+FFFD, and %uD83D%uDE00 gives two of them; output\n"
-      "is always valid UTF-8.");
+      "the line is empty. \"+\" stays \"+\". A malformed escape is dropped with the\n"
+      "3 (or 6) characters it spans. Each %u escape is converted on its own, so a\n"
+      "surrogate half (%uD800..%uDFFF) gives U+FFFD, and %uD83D%uDE00 gives two of\n"
+      "them; output is always valid UTF-8.");
   auto operands = std::make_shared<std::vector<std::string>>();
   cmd->add_option("TEXT", *operands, "texts; \"-\" reads one text per line from stdin");
   cmd->callback([operands, &AContext] {
