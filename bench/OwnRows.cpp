@@ -8,6 +8,7 @@
 #include "app/ParentURL.h"
 #include "bench/Corpus.h"
 #include "bench/Rows.h"
+#include "bench/Widen.h"
 #include "uri/IdURI.h"
 
 namespace {
@@ -60,8 +61,7 @@ std::size_t Memcpy() {
 
 std::size_t Widen() {
   for (const std::string& url : C().utf8) {
-    std::u16string wide(url.size(), u'\0');
-    for (std::size_t i = 0; i < url.size(); ++i) wide[i] = static_cast<unsigned char>(url[i]);
+    const std::u16string wide = bench::Widened(url);
     benchmark::DoNotOptimize(wide.data());
   }
   return C().utf8.size();

@@ -8,6 +8,7 @@
 
 #include "bench/Corpus.h"
 #include "bench/Rows.h"
+#include "bench/Widen.h"
 #include "uri/IdURI.h"
 
 namespace {
@@ -39,8 +40,7 @@ std::size_t Memcpy() {
 template <const bench::Corpus& (*AInput)()>
 std::size_t Widen() {
   for (const std::string& text : AInput().utf8) {
-    std::u16string wide(text.size(), u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) wide[i] = static_cast<unsigned char>(text[i]);
+    const std::u16string wide = bench::Widened(text);
     benchmark::DoNotOptimize(wide.data());
   }
   return AInput().utf8.size();

@@ -62,11 +62,14 @@ const TStrictUtf8 kStrictUtf8;
 void AddDecode(CLI::App& AApp, Context& AContext) {
   auto* cmd = AApp.add_subcommand("decode", "Decode %XX and %uXXXX escapes in texts.");
   cmd->footer(
-      "Prints one line per input. The bytes are read as UTF-8: if they are not\n"
-      "well-formed (a lone %E9, say), the line is empty. \"+\" stays \"+\". A malformed\n"
-      "escape is dropped with the 3 (or 6) characters it spans. Each %u escape is\n"
-      "converted on its own, so a surrogate half (%uD800..%uDFFF) gives U+FFFD, and\n"
-      "%uD83D%uDE00 gives two of them; output is always valid UTF-8.\n"
+      "Prints one line per input. Characters written out stay as they are, so a\n"
+      "URL copied from a browser's address bar keeps its non-ASCII letters: each\n"
+      "counts as its UTF-8 bytes, and all the bytes, the escapes' too, are read\n"
+      "as UTF-8 at once. If they are not well-formed (a lone %E9 or %C3, say),\n"
+      "the line is empty. \"+\" stays \"+\". A malformed escape is dropped with the\n"
+      "3 (or 6) characters it spans. Each %u escape is converted on its own, so a\n"
+      "surrogate half (%uD800..%uDFFF) gives U+FFFD, and %uD83D%uDE00 gives two of\n"
+      "them; output is always valid UTF-8.\n"
       "With --strict, bytes that are not UTF-8 are an error for the line instead.");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "decoded bytes that are not UTF-8 are an error, not an empty line");

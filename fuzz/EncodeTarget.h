@@ -58,15 +58,10 @@ inline void CheckEncoder(TEncoder AEncode, const TEncodeRule& ARule, const std::
   } else {
     Check(!got.Threw, "the encoder threw for text without a lone surrogate", text, Show(got.Text));
     Check(got.Text == Encoded(text, ARule), "the output is not the reference encoding", text, Show(got.Text));
-    bool hasU0080 = false;
-    for (const char16_t c : got.Text) {
+    for (const char16_t c : got.Text)
       Check(c < 0x80 || (c == 0x80 && ARule.LastCopied == 0x80), "a non-ASCII unit was not escaped", text);
-      hasU0080 |= c == 0x80;
-    }
-    // A copied U+0080 decodes as the lone byte 80, which is no UTF-8.
-    if (!hasU0080)
-      Check(IdURI::TIdURI::URLDecode(got.Text) == text, "decoding does not give the input back", text,
-            Show(IdURI::TIdURI::URLDecode(got.Text)));
+    Check(IdURI::TIdURI::URLDecode(got.Text) == text, "decoding does not give the input back", text,
+          Show(IdURI::TIdURI::URLDecode(got.Text)));
   }
 
   // Another encoding object takes the general path: the same outcome.

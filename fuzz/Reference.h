@@ -93,15 +93,18 @@ inline long ReadHex(std::u16string_view AUnits) {
 }
 
 // The decoding, step by step as it is described: bytes collected from
-// literal units (low eight bits), "%XX" and "%uXXXX" (one code unit alone,
-// a lone surrogate as U+FFFD), then decoded strictly as UTF-8.
+// literal characters (ASCII as its byte, any other character, a surrogate
+// pair as one, as its UTF-8 bytes), "%XX" and "%uXXXX" (one code unit
+// alone), a lone surrogate as U+FFFD, then decoded strictly as UTF-8.
 inline std::u16string Decoded(std::u16string_view AText) {
   std::string bytes;
   std::size_t i = 0;
   while (i < AText.size()) {
     if (AText[i] != u'%') {
-      bytes.push_back(static_cast<char>(AText[i] & 0xFF));
-      ++i;
+      const bool pair = IsHighSurrogate(AText[i]) && i + 1 < AText.size() && IsLowSurrogate(AText[i + 1]);
+      const std::size_t n = pair ? 2 : 1;
+      rtl::AppendUtf8(bytes, AText.substr(i, n));
+      i += n;
     } else if (i + 1 < AText.size() && (AText[i + 1] == u'u' || AText[i + 1] == u'U')) {
       const long v = ReadHex(AText.substr(std::min(i + 2, AText.size()), 4));
       if (v >= 0) rtl::AppendUtf8(bytes, static_cast<char32_t>(v));

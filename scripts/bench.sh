@@ -35,7 +35,9 @@ echo "== time: $("$exe" --rows | wc -l) rows, ${URLLIST_BENCH_REPETITIONS:-20} i
   --benchmark_format=json --benchmark_out="$out/time.json" >/dev/null
 echo "== instructions per item under callgrind" >&2
 bench/instructions.sh "$exe" >"$out/instructions.tsv"
-python3 bench/report.py "$out/time.json" "$out/instructions.tsv" | tee "$out/table.md"
+# The previous run's counts stand beside this run's, so that a regression shows.
+/usr/bin/python3 bench/report.py "$out/time.json" "$out/instructions.tsv" bench/previous-instructions.tsv \
+  | tee "$out/table.md"
 
 echo
 echo "== urlkit parents against bench/parents.py" >&2

@@ -200,13 +200,18 @@ public:
   static std::u16string URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
 
   // Decodes "%XX" (a byte) and "%uXXXX" (one UTF-16 code unit, turned into
-  // bytes on its own) escapes; every other code unit counts as the byte of
-  // its low eight bits. The bytes of the whole text are then decoded at
-  // once, so "%C3%A9" gives U+00E9. "+" stays "+". An escape whose digits do
-  // not read as hex (trailing blanks are dropped first) is dropped silently
-  // with its 3 or 6 positions. Never throws for any ASrc; with UTF-8, bytes
-  // that are not well-formed UTF-8 (a lone %E9, a literal U+00E9) give empty
-  // text. A lone surrogate from %u becomes U+FFFD.
+  // bytes on its own) escapes. A literal code unit below U+0080 counts as
+  // its byte; any other literal character (a surrogate pair as one, a lone
+  // surrogate as itself) as the bytes AByteEncoding gives for it, so that
+  // literal text is kept: "caf\u00e9%20x" gives u"caf\u00e9 x". The bytes of
+  // the whole text are then decoded at once, so "%C3%A9" gives U+00E9.
+  // "+" stays "+". An escape whose digits do not read as hex (trailing
+  // blanks are dropped first) is dropped silently with its 3 or 6
+  // positions, and so is a %u code unit or a literal character that the
+  // encoding cannot write (its GetBytes throws). Never throws for any ASrc
+  // unless the encoding's GetString does; with UTF-8, bytes that are not
+  // well-formed UTF-8 (a lone %E9, or %C3 before a literal character) give
+  // empty text, and a lone surrogate, from %u or literal, becomes U+FFFD.
   static std::u16string URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
 
   // Field accessors: each reads or writes its own field and nothing else.

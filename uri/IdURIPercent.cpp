@@ -53,7 +53,7 @@ constexpr TEscapeRule MakeRule(std::u16string_view ASet, char16_t ALastCopied) {
   return rule;
 }
 
-// U+0080 is copied by ParamsEncode only: it then decodes to a lone byte 80.
+// U+0080 is copied by ParamsEncode only; URLDecode gives it back as it is.
 constexpr TEscapeRule kParamsRule = MakeRule(kParamsEscapeSet, 0x80);
 constexpr TEscapeRule kPathRule = MakeRule(kPathEscapeSet, 0x7F);
 
@@ -279,11 +279,12 @@ constexpr std::array<signed char, 128> kHexValue = [] {
   return t;
 }();
 
-// Whether any of the four code units in AWord is "%": a code unit of zero
-// after the XOR is a "%".
-inline bool HasPercent(std::uint64_t AWord) noexcept {
+// Whether any of the four code units in AWord is "%" or above U+007F: a
+// code unit of zero after the XOR is a "%".
+inline bool HasPercentOrNonAscii(std::uint64_t AWord) noexcept {
   const std::uint64_t word = AWord ^ 0x0025002500250025u;
-  return ((word - 0x0001000100010001u) & ~word & 0x8000800080008000u) != 0;
+  return ((word - 0x0001000100010001u) & ~word & 0x8000800080008000u) != 0 ||
+         (AWord & 0xFF80FF80FF80FF80u) != 0;
 }
 
 // The value of the ALen (at most 4) code units at AUnits read as hex, after
@@ -316,6 +317,50 @@ int TakeEscape(const char16_t* AText, std::size_t& i, std::size_t ALength, bool&
   return value;
 }
 
+// Where a run of literal code units stops in UTF-8 decoding: at "%", and at
+// a surrogate, which needs its partner or becomes U+FFFD. Every other code
+// unit is a character of its own that decodes to itself.
+inline bool EndsLiteralRun(char16_t c) noexcept { return c == u'%' || (c & 0xF800) == 0xD800; }
+
+#if defined(__SSE2__)
+// Bit 2k (and 2k+1) set where code unit k of the 8 in AUnits ends a run.
+inline unsigned RunEnds(__m128i AUnits) noexcept {
+  const __m128i percent = _mm_cmpeq_epi16(AUnits, _mm_set1_epi16(u'%'));
+  const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(AUnits, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                            _mm_set1_epi16(static_cast<short>(0xD800)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(percent, surrogate)));
+}
+#endif
+
+// How many code units at the start of AText no run end is among.
+inline std::size_t LiteralRunLength(const char16_t* AText, std::size_t ALength) noexcept {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time, then the last few in a block that overlaps the one
+  // before, which was clean; 8 to 15 code units as two blocks of 8.
+  auto first = [](std::size_t AAt, unsigned AEnds) {
+    return AAt + static_cast<std::size_t>(std::countr_zero(AEnds)) / 2;
+  };
+  auto ends16 = [AText](std::size_t AAt) {
+    return RunEnds(Load8(AText + AAt)) | RunEnds(Load8(AText + AAt + 8)) << 16;
+  };
+  if (ALength >= 16) {
+    for (; i + 16 <= ALength; i += 16)
+      if (const unsigned ends = ends16(i); ends != 0) return first(i, ends);
+    if (i < ALength)
+      if (const unsigned ends = ends16(ALength - 16); ends != 0) return first(ALength - 16, ends);
+    return ALength;
+  }
+  if (ALength >= 8) {
+    if (const unsigned ends = RunEnds(Load8(AText)); ends != 0) return first(0, ends);
+    if (const unsigned ends = RunEnds(Load8(AText + ALength - 8)); ends != 0) return first(ALength - 8, ends);
+    return ALength;
+  }
+#endif
+  while (i < ALength && !EndsLiteralRun(AText[i])) ++i;
+  return i;
+}
+
 // Strict UTF-8 decoding fed one byte at a time, writing UTF-16 as each
 // character completes. It accepts exactly what rtl::AppendUtf16 accepts.
 class TUtf8Sink {
@@ -346,36 +391,32 @@ public:
   }
 
   // At a character boundary: copies the code units from AFrom up to the
-  // first "%", or the first whose low byte is not ASCII, or AEnd (eight at
-  // a time where the processor allows; the result has room, as it is as
-  // long as the source and never ahead of it). Returns where it stopped.
-  const char16_t* PutPlainRun(const char16_t* AFrom, const char16_t* AEnd) noexcept {
-    if (FNeed != 0) return AFrom;
+  // first run end or AEnd, and returns where it stopped. The output is
+  // never ahead of the input (each step writes no more code units than it
+  // reads) and has room for as many as the input, so whole blocks of 8 are
+  // stored; what a block puts past the run is overwritten or cut off later.
+  const char16_t* PutLiteralRun(const char16_t* AFrom, const char16_t* AEnd) noexcept {
 #if defined(__SSE2__)
-    const __m128i percent = _mm_set1_epi16(u'%');
-    const __m128i high = _mm_set1_epi16(0x80);
-    const __m128i low = _mm_set1_epi16(0xFF);
     while (AEnd - AFrom >= 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom));
-      const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, percent),
-                                        _mm_cmpeq_epi16(_mm_and_si128(v, high), high));
-      if (_mm_movemask_epi8(stop) != 0) break;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut), _mm_and_si128(v, low));
+      const __m128i v = Load8(AFrom);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut), v);
+      if (const unsigned ends = RunEnds(v); ends != 0) {
+        const std::size_t k = static_cast<std::size_t>(std::countr_zero(ends)) / 2;
+        FOut += k;
+        return AFrom + k;
+      }
       FOut += 8;
       AFrom += 8;
     }
 #endif
-    for (; AFrom != AEnd; ++AFrom) {
-      const char16_t c = *AFrom;
-      if (c == u'%' || (c & 0x80) != 0) break;
-      *FOut++ = static_cast<char16_t>(c & 0xFF);
-    }
+    for (; AFrom != AEnd && !EndsLiteralRun(*AFrom); ++AFrom) *FOut++ = *AFrom;
     return AFrom;
   }
 
   // At a character boundary: writes the character ACode, known to be a
-  // scalar value.
+  // scalar value, or one code unit as it is.
   void PutCode(char32_t ACode) noexcept { FOut = rtl::PutUtf16(FOut, ACode); }
+  void PutUnit(char16_t AUnit) noexcept { *FOut++ = AUnit; }
 
   // Whether the bytes ended on a character boundary.
   bool Complete() const noexcept { return FNeed == 0; }
@@ -418,25 +459,29 @@ inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::
   return 3 * (need + 1);
 }
 
-// URLDecode with UTF-8: the bytes are decoded as they are collected, so
-// there is no byte buffer, and the result is allocated once. Each step
-// consumes at least as many code units as it gives bytes, and UTF-8 never
-// needs more UTF-16 code units than bytes, so the result fits in n.
-std::u16string DecodeUtf8(std::u16string_view ASrc) {
-  const std::size_t n = ASrc.size();
-  const char16_t* src = ASrc.data();
-  std::u16string text(n, u'\0');
-  TUtf8Sink sink(text.data());
-
-  for (std::size_t i = 0; i < n;) {
+// Decodes AText from AFrom on, at a character boundary, writing at AOut.
+// Returns the end of what it wrote, or null when the bytes are not
+// well-formed UTF-8. Everything but a two-digit escape gives a whole
+// character, whose first byte is never a continuation byte, so it may stand
+// only at a character boundary.
+[[gnu::noinline]] char16_t* DecodeUtf8From(const char16_t* AText, std::size_t ALength, std::size_t AFrom, char16_t* AOut) noexcept {
+  const char16_t* const src = AText;
+  const std::size_t n = ALength;
+  TUtf8Sink sink(AOut);
+  for (std::size_t i = AFrom; i < n;) {
     const char16_t c = src[i];
     if (c != u'%') {
-      if (const char16_t* stop = sink.PutPlainRun(src + i, src + n); stop != src + i) {
-        i = static_cast<std::size_t>(stop - src);
-        continue;
+      if (!sink.Complete()) return nullptr;
+      if (!EndsLiteralRun(c)) {
+        i = static_cast<std::size_t>(sink.PutLiteralRun(src + i, src + n) - src);
+      } else if (IsHigh(c) && i + 1 < n && IsLow(src[i + 1])) {
+        sink.PutUnit(c);
+        sink.PutUnit(src[i + 1]);
+        i += 2;
+      } else {
+        sink.PutUnit(u'\uFFFD'); // what the UTF-8 bytes of a lone surrogate give
+        ++i;
       }
-      if (!sink.Put(static_cast<unsigned char>(c & 0xFF))) return {};
-      ++i;
       continue;
     }
     // The common escape, two hex digits, read at once, and a character
@@ -451,7 +496,7 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
           continue;
         }
       }
-      if (!sink.Put(static_cast<unsigned char>(b))) return {};
+      if (!sink.Put(static_cast<unsigned char>(b))) return nullptr;
       i += 3;
       continue;
     }
@@ -459,18 +504,99 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
     const int value = TakeEscape(src, i, n, unit);
     if (value < 0) continue;
     if (!unit) {
-      if (!sink.Put(static_cast<unsigned char>(value))) return {};
+      if (!sink.Put(static_cast<unsigned char>(value))) return nullptr;
       continue;
     }
-    // A lone surrogate half becomes U+FFFD, so the bytes stay well-formed.
-    std::string unitBytes; // at most three bytes: no allocation
-    rtl::AppendUtf8(unitBytes, static_cast<char32_t>(value));
-    for (const char b : unitBytes)
-      if (!sink.Put(static_cast<unsigned char>(b))) return {};
+    // One code unit on its own: a surrogate half gives U+FFFD's bytes.
+    if (!sink.Complete()) return nullptr;
+    const auto u = static_cast<char16_t>(value);
+    sink.PutUnit((u & 0xF800) == 0xD800 ? u'\uFFFD' : u);
   }
-  if (!sink.Complete()) return {};
-  text.resize(static_cast<std::size_t>(sink.End() - text.data()));
+  return sink.Complete() ? sink.End() : nullptr;
+}
+
+// URLDecode with UTF-8: the bytes are decoded as they are collected, so
+// there is no byte buffer. The result is allocated once, as a copy of the
+// source: it never needs more code units (an escape gives at most one for
+// the three or six it takes, a literal character as many as it has), and
+// the text before the first "%" or surrogate, most often all of it, is its
+// own decoding and so already in place.
+std::u16string DecodeUtf8(std::u16string_view ASrc) {
+  std::u16string text(ASrc);
+  const std::size_t plain = LiteralRunLength(ASrc.data(), ASrc.size());
+  if (plain == ASrc.size()) return text;
+  char16_t* const end = DecodeUtf8From(ASrc.data(), ASrc.size(), plain, text.data() + plain);
+  text.resize(end ? static_cast<std::size_t>(end - text.data()) : 0);
   return text;
+}
+
+// URLDecode with any other encoding: the bytes are collected, and the
+// encoding turns them into text at the end. Kept out of line, as is the
+// UTF-8 decoder's slow part, so that the common case stays a short call.
+[[gnu::noinline]] std::u16string DecodeWith(std::u16string_view ASrc, const rtl::TEncoding& AEncoding) {
+  const std::size_t n = ASrc.size();
+  const char16_t* src = ASrc.data();
+
+  // Escapes and ASCII literals write at most one byte per code unit they
+  // consume, so the buffer is sized once; only the bytes the encoding gives
+  // for a %u code unit or a literal character may need more room.
+  std::string bytes(n, '\0');
+  std::size_t k = 0;
+  std::string charBytes; // the encoding's bytes of one character
+
+  // Appends the encoding's bytes for AChars, the code units from AAt on,
+  // dropping them, as a bad escape is, when it cannot write them.
+  auto appendEncoded = [&](std::u16string_view AChars, std::size_t AAt) {
+    charBytes.clear();
+    try {
+      AEncoding.GetBytes(AChars, charBytes);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      return;
+    }
+    const std::size_t rest = AAt < n ? n - AAt : 0;
+    if (k + charBytes.size() + rest > bytes.size()) bytes.resize(k + charBytes.size() + rest);
+    std::memcpy(bytes.data() + k, charBytes.data(), charBytes.size());
+    k += charBytes.size();
+  };
+
+  for (std::size_t i = 0; i < n;) {
+    const char16_t c = src[i];
+    if (c < 0x80 && c != u'%') { // a run of ASCII literals: a byte each
+      char* out = bytes.data() + k;
+      const std::size_t from = i;
+      if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4) {
+          std::uint64_t word;
+          std::memcpy(&word, src + i, 8);
+          if (HasPercentOrNonAscii(word)) break;
+          const std::uint32_t low = static_cast<std::uint32_t>(
+              (word & 0xFF) | ((word >> 8) & 0xFF00) | ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
+          std::memcpy(out + (i - from), &low, 4);
+        }
+      }
+      for (; i < n && src[i] < 0x80 && src[i] != u'%'; ++i) out[i - from] = static_cast<char>(src[i]);
+      k += i - from;
+      continue;
+    }
+    if (c != u'%') { // a literal character, a surrogate pair taken whole
+      const std::size_t len = IsHigh(c) && i + 1 < n && IsLow(src[i + 1]) ? 2 : 1;
+      i += len;
+      appendEncoded(ASrc.substr(i - len, len), i);
+      continue;
+    }
+    bool isUnit;
+    const int value = TakeEscape(src, i, n, isUnit);
+    if (value < 0) continue;
+    if (isUnit) {
+      const auto unit = static_cast<char16_t>(value);
+      appendEncoded(std::u16string_view(&unit, 1), i);
+      continue;
+    }
+    bytes[k++] = static_cast<char>(value);
+  }
+  return AEncoding.GetString(std::string_view(bytes.data(), k));
 }
 
 } // namespace
@@ -493,57 +619,7 @@ std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding*
 }
 
 std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
-  if (IsUtf8(AByteEncoding)) return DecodeUtf8(ASrc);
-  // Another encoding: collect the bytes, and let it turn them into text.
-  const std::size_t n = ASrc.size();
-  const char16_t* src = ASrc.data();
-
-  // Every step writes at most one byte per code unit it consumes, so the
-  // buffer is sized once; only the encoding's %u bytes may need more room.
-  std::string bytes(n, '\0');
-  std::size_t k = 0;
-  std::string unitBytes; // the encoding's bytes of one %u code unit
-
-  for (std::size_t i = 0; i < n;) {
-    if (src[i] != u'%') { // a run of literals: the low byte of each
-      char* out = bytes.data() + k;
-      const std::size_t from = i;
-      if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 4 <= n; i += 4) {
-          std::uint64_t word;
-          std::memcpy(&word, src + i, 8);
-          if (HasPercent(word)) break;
-          const std::uint32_t low = static_cast<std::uint32_t>(
-              (word & 0xFF) | ((word >> 8) & 0xFF00) | ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
-          std::memcpy(out + (i - from), &low, 4);
-        }
-      }
-      for (; i < n && src[i] != u'%'; ++i) out[i - from] = static_cast<char>(src[i] & 0xFF);
-      k += i - from;
-      continue;
-    }
-    bool isUnit;
-    const int value = TakeEscape(src, i, n, isUnit);
-    if (value < 0) continue;
-    if (isUnit) {
-      const auto unit = static_cast<char16_t>(value);
-      unitBytes.clear();
-      try {
-        AByteEncoding->GetBytes(std::u16string_view(&unit, 1), unitBytes);
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (const std::exception&) {
-        continue; // the encoding cannot write it: dropped like a bad escape
-      }
-      const std::size_t rest = i < n ? n - i : 0;
-      if (k + unitBytes.size() + rest > bytes.size()) bytes.resize(k + unitBytes.size() + rest);
-      std::memcpy(bytes.data() + k, unitBytes.data(), unitBytes.size());
-      k += unitBytes.size();
-      continue;
-    }
-    bytes[k++] = static_cast<char>(value);
-  }
-  return AByteEncoding->GetString(std::string_view(bytes.data(), k));
+  return IsUtf8(AByteEncoding) ? DecodeUtf8(ASrc) : DecodeWith(ASrc, *AByteEncoding);
 }
 
 } // namespace IdURI

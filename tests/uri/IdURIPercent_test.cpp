@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/Reference.h"
 #include "rtl/Encoding.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
@@ -168,9 +169,22 @@ TEST(Decode, Table) {
       {u"%41%u0042%43", u"ABC"},
       {u"%00", u"\0"s},
       {u"x%E9y", u""},
-      {u"\u00e9", u""},
-      {u"\u00c3\u00a9", u"\u00e9"},
-      {u"\u3042", u"B"},
+      {u"%C3", u""},
+      // Literal characters are kept: each gives its own UTF-8 bytes.
+      {u"\u00e9", u"\u00e9"},
+      {u"\u00c3\u00a9", u"\u00c3\u00a9"},
+      {u"\u3042", u"\u3042"},
+      {u"caf\u00e9%20x", u"caf\u00e9 x"},
+      {u"\u65e5\u672c%E8%AA%9E", u"\u65e5\u672c\u8a9e"},
+      {u"\U0001F600%21", u"\U0001F600!"},
+      {u"a\xD800" u"b", u"a\uFFFDb"},
+      {u"\x80", u"\x80"},
+      {u"\xDC00\xD800", u"\uFFFD\uFFFD"},      // a low before a high is no pair
+      {u"\xD83D%uDE00", u"\uFFFD\uFFFD"},      // nor a literal half with an escaped one
+      {u"%C3\u00e9", u""},                     // a lead byte, then a character's own lead
+      {u"\u00e9%A9", u""},                     // a stray continuation after a character
+      {u"%E6%97\u672c", u""},
+      {u"%F0%9F%98\xD800", u""},               // U+FFFD's bytes do not end a sequence either
       {u"100%", u"100"},
       {u"a%4", u"a\x04"},
       {u"%4 x", u"\x04x"},
@@ -197,19 +211,48 @@ TEST(Decode, Table) {
   for (const DecodeCase& c : cases) {
     EXPECT_EQ(TIdURI::URLDecode(c.input), c.expected) << U8(c.input);
     EXPECT_EQ(TIdURI::URLDecode(c.input, rtl::TEncoding::UTF8()), c.expected) << U8(c.input);
+    // Another UTF-8 object takes the general path, through its GetBytes.
+    EXPECT_EQ(TIdURI::URLDecode(c.input, &fuzz::kForwardingUTF8), c.expected) << U8(c.input);
   }
 }
 
-// Literal runs are scanned four code units at a time: an escape at any
-// offset must still be found, and every literal kept.
+// Every code unit but "%" as a literal: kept, a lone surrogate as U+FFFD;
+// after a complete escaped character too, but never after a lead byte.
+TEST(Decode, EveryLiteralCodeUnitIsKept) {
+  for (char32_t u = 0; u <= 0xFFFF; ++u) {
+    if (u == u'%') continue;
+    const std::u16string c(1, static_cast<char16_t>(u));
+    const std::u16string kept = u >= 0xD800 && u <= 0xDFFF ? u"\uFFFD" : c;
+    for (const rtl::TEncoding* e : {static_cast<const rtl::TEncoding*>(nullptr),
+                                    static_cast<const rtl::TEncoding*>(&fuzz::kForwardingUTF8)}) {
+      ASSERT_EQ(TIdURI::URLDecode(c, e), kept) << std::hex << static_cast<unsigned>(u);
+      ASSERT_EQ(TIdURI::URLDecode(u"ab" + c + u"cdefghijklmn", e), u"ab" + kept + u"cdefghijklmn")
+          << std::hex << static_cast<unsigned>(u);
+      ASSERT_EQ(TIdURI::URLDecode(u"%C3%A9" + c + u"%41", e), u"\u00e9" + kept + u"A")
+          << std::hex << static_cast<unsigned>(u);
+      ASSERT_EQ(TIdURI::URLDecode(u"x%C3" + c, e), u"") << std::hex << static_cast<unsigned>(u);
+    }
+  }
+}
+
+// Literal runs are scanned several code units at a time: an escape or a
+// non-ASCII character at any offset must still be found, and every literal
+// kept.
 TEST(Decode, EscapesAtEveryOffsetOfALiteralRun) {
-  for (std::size_t before = 0; before <= 13; ++before) {
-    for (std::size_t after : {0u, 1u, 3u, 4u, 5u, 9u}) {
+  for (std::size_t before = 0; before <= 35; ++before) {
+    for (std::size_t after : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u}) {
       const std::u16string a(before, u'a'), z(after, u'z');
       EXPECT_EQ(TIdURI::URLDecode(a + u"%41" + z), a + u"A" + z) << before << "," << after;
       EXPECT_EQ(TIdURI::URLDecode(a + u"%u00e9" + z), a + u"\u00e9" + z) << before << "," << after;
-      EXPECT_EQ(TIdURI::URLDecode(a + u"\u3042" + z), a + u"B" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(a + u"\u3042" + z), a + u"\u3042" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(a + u"\U0001F600" + z), a + u"\U0001F600" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(a + u"\xDC00" + z), a + u"\uFFFD" + z) << before << "," << after;
       EXPECT_EQ(TIdURI::URLDecode(a + u"%" + z), a + z.substr(std::min<std::size_t>(2, after)));
+      // A run after an escape, copied into place behind it.
+      EXPECT_EQ(TIdURI::URLDecode(u"%41" + a + u"\xD800" + z), u"A" + a + u"\uFFFD" + z) << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(u"%u00e9" + a + u"\U0001F600%42" + z), u"\u00e9" + a + u"\U0001F600B" + z)
+          << before << "," << after;
+      EXPECT_EQ(TIdURI::URLDecode(u"%C3" + a + z), u"") << before << "," << after;
     }
   }
 }
@@ -226,8 +269,8 @@ TEST(Decode, EveryByteValueInBothCases) {
   }
 }
 
-// Well-formed text without lone surrogates: decode undoes both encoders
-// (ParamsEncode only without U+0080, which it copies as a lone byte).
+// Well-formed text without lone surrogates: decode undoes both encoders,
+// ParamsEncode with its copied U+0080 included.
 TEST(RoundTrip, DecodeUndoesTheEncoders) {
   static const std::u16string alphabet =
       u"az09 +%#?&=/\\*<>\"{}|^[]`~\t\x7F\x80\x81\u00e9\u00fc\u20ac\u3042\u65e5\u672c\uFFFD";
@@ -244,9 +287,11 @@ TEST(RoundTrip, DecodeUndoesTheEncoders) {
         t.push_back(alphabet[i]);
     }
     ASSERT_EQ(TIdURI::URLDecode(TIdURI::PathEncode(t)), t) << U8(t);
-    std::u16string noU80 = t;
-    std::erase(noU80, u'\x80');
-    ASSERT_EQ(TIdURI::URLDecode(TIdURI::ParamsEncode(noU80)), noU80) << U8(noU80);
+    ASSERT_EQ(TIdURI::URLDecode(TIdURI::ParamsEncode(t)), t) << U8(t);
+    // Literal text decodes to itself, whatever it holds besides "%".
+    if (t.find(u'%') == std::u16string::npos) {
+      ASSERT_EQ(TIdURI::URLDecode(t), t) << U8(t);
+    }
   }
 }
 
@@ -321,6 +366,20 @@ TEST(ByteEncoding, AGivenEncodingMakesTheBytes) {
   EXPECT_EQ(TIdURI::URLEncode(u"http://h/\u00e9?\u00e9", &latin1), u"http://h/%E9?%E9");
 }
 
+TEST(ByteEncoding, ItWritesTheLiteralCharacters) {
+  TLatin1 latin1;
+  EXPECT_EQ(TIdURI::URLDecode(u"caf\u00e9 %41\u20ac\U0001F600\xD800\x80", &latin1), u"caf\u00e9 A????\x80");
+  // ASCII is its byte; every other character is asked for, a pair whole.
+  const std::vector<std::u16string> calls{u"\u00e9", u"\u20ac", u"\U0001F600", u"\xD800", u"\x80"};
+  EXPECT_EQ(latin1.Calls, calls);
+}
+
+TEST(ByteEncoding, ACharacterItCannotWriteIsDropped) {
+  TLatin1 failing;
+  failing.FailBytes = true;
+  EXPECT_EQ(TIdURI::URLDecode(u"a\u00e9b\U0001F600c%44", &failing), u"abcD");
+}
+
 TEST(ByteEncoding, ItsErrorsInAUEscapeDropThatEscapeOnly) {
   TLatin1 failing;
   failing.FailBytes = true;
@@ -342,11 +401,13 @@ public:
   }
 };
 
-TEST(ByteEncoding, AUEscapeMayGiveMoreBytesThanItsLength) {
+TEST(ByteEncoding, AUEscapeOrACharacterMayGiveMoreBytesThanItsLength) {
   TWide wide;
   EXPECT_EQ(TIdURI::URLDecode(u"x%u1", &wide), u"xbbbbbbbb");
   EXPECT_EQ(TIdURI::URLDecode(u"%u0001%u2", &wide), u"bbbbbbbbcccccccc");
   EXPECT_EQ(TIdURI::URLDecode(u"%u0001%u0002x", &wide), u"bbbbbbbbccccccccx");
+  EXPECT_EQ(TIdURI::URLDecode(u"x\u00e9\u00e9", &wide), u"x" + std::u16string(16, u'b'));
+  EXPECT_EQ(TIdURI::URLDecode(u"\u00e9abcdefgh%41", &wide), std::u16string(8, u'b') + u"abcdefghA");
 }
 
 } // namespace
