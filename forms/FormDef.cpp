@@ -3,11 +3,36 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "rtl/Utf.h"
 
 namespace forms {
+
+namespace {
+
+// In the order of TControlKind.
+constexpr TControlKindDef kControlKinds[] = {
+    {TControlKind::ckButton, u"TButton", "Caption", false, true},
+    {TControlKind::ckEdit, u"TEdit", "Text", false, false},
+    {TControlKind::ckMemo, u"TMemo", {}, true, false},
+};
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kControlKinds); ++i)
+    if (static_cast<std::size_t>(kControlKinds[i].Kind) != i) return false;
+  return true;
+}());
+
+} // namespace
+
+const TControlKindDef* FindControlKind(std::u16string_view AClassName) {
+  for (const TControlKindDef& k : kControlKinds)
+    if (k.ClassName == AClassName) return &k;
+  return nullptr;
+}
+
+const TControlKindDef& ControlKindDef(TControlKind AKind) { return kControlKinds[static_cast<std::size_t>(AKind)]; }
 
 namespace {
 
@@ -222,8 +247,7 @@ void TReader::ApplyForm(TFormDef& AForm, const TSetting& ASetting) const {
 
 void TReader::ApplyControl(TControlDef& AControl, const TSetting& ASetting) const {
   const std::string& n = ASetting.name;
-  const bool isButton = AControl.ClassName == u"TButton", isEdit = AControl.ClassName == u"TEdit",
-             isMemo = AControl.ClassName == u"TMemo";
+  const TControlKindDef& kind = ControlKindDef(AControl.Kind);
   if (n == "Left") AControl.Bounds.Left = static_cast<int>(Int(ASetting));
   else if (n == "Top") AControl.Bounds.Top = static_cast<int>(Int(ASetting));
   else if (n == "Width") AControl.Bounds.Width = static_cast<int>(Int(ASetting));
@@ -238,20 +262,19 @@ void TReader::ApplyControl(TControlDef& AControl, const TSetting& ASetting) cons
     AControl.TabOrder = static_cast<int>(Int(ASetting));
     if (AControl.TabOrder < 0) Fail(ASetting.line, "TabOrder: must not be negative");
   } else if (n == "ParentFont") AControl.ParentFont = Bool(ASetting);
-  else if (n == "Caption" && isButton) AControl.Text = Text(ASetting);
-  else if (n == "Text" && isEdit) AControl.Text = Text(ASetting);
-  else if (n == "Lines" && isMemo) {
+  else if (!kind.TextProperty.empty() && n == kind.TextProperty) AControl.Text = Text(ASetting);
+  else if (n == "Lines" && kind.TakesLines) {
     AControl.Lines.clear();
     for (const TItem& item : ASetting.items) {
       if (item.kind != TItem::Text) Fail(ASetting.line, "Lines: quoted texts expected");
       AControl.Lines.push_back(item.text);
     }
-  } else if (n == "OnClick" && isButton) {
+  } else if (n == "OnClick" && kind.TakesOnClick) {
     AControl.OnClick = Name(ASetting);
     AControl.OnClickLine = ASetting.line;
   }
   else if (!ApplyFont(AControl.Font, ASetting))
-    Fail(ASetting.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(AControl.ClassName));
+    Fail(ASetting.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(kind.ClassName));
 }
 
 TFormDef TReader::Read() {
@@ -297,15 +320,15 @@ TFormDef TReader::Read() {
         haveForm = true;
         continue;
       }
-      if (ucls != u"TButton" && ucls != u"TEdit" && ucls != u"TMemo")
-        Fail(line, "unknown control class " + std::string(cls));
+      const TControlKindDef* kind = FindControlKind(ucls);
+      if (!kind) Fail(line, "unknown control class " + std::string(cls));
       if (uname == form.Name ||
           std::any_of(form.Controls.begin(), form.Controls.end(),
                       [&](const TControlDef& c) { return c.Name == uname; }))
         Fail(line, "duplicate name " + std::string(name));
       TControlDef& c = form.Controls.emplace_back();
       c.Name = uname;
-      c.ClassName = ucls;
+      c.Kind = kind->Kind;
       c.Line = line;
       control = &c;
       continue;
