@@ -16,7 +16,8 @@ namespace forms {
 class TForm;
 class TControl;
 
-// How each kind of control is built on Win32.
+// How each kind of control is built on Win32; the portable side of the
+// kind (its section class and properties) is TControlKindDef.
 struct TControlClass {
   const wchar_t* WindowClass; // the system class
   DWORD Style, ExStyle;       // beside WS_CHILD | WS_VISIBLE | WS_TABSTOP
@@ -25,6 +26,7 @@ struct TControlClass {
   // The control's object, owning no window yet.
   std::unique_ptr<TControl> (*Make)(TForm* AForm, TControlDef& ADef);
 
+  // The Win32 build of AKind.
   static const TControlClass& Of(TControlKind AKind);
 
 private:
@@ -37,8 +39,8 @@ class TControl : public TComponent {
 public:
   HWND Handle() const { return FHandle; }
   TForm* Form() const { return FForm; }
-  // The one definition of the control, held by its form's (scaled)
-  // definition: what AutoSize sets shows in both.
+  // The control's definition: the one in its form's scaled definition,
+  // so the height AutoSize sets is the one the form arranges with.
   const TControlDef& Definition() const { return FDef; }
 
 protected:
