@@ -3,11 +3,36 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "rtl/Utf.h"
 
 namespace forms {
+
+namespace {
+
+// In the order of TControlKind.
+constexpr TControlKindDef kControlKinds[] = {
+    {TControlKind::ckButton, u"TButton", "Caption", false, true},
+    {TControlKind::ckEdit, u"TEdit", "Text", false, false},
+    {TControlKind::ckMemo, u"TMemo", {}, true, false},
+};
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kControlKinds); ++i)
+    if (static_cast<std::size_t>(kControlKinds[i].Kind) != i) return false;
+  return true;
+}());
+
+} // namespace
+
+const TControlKindDef* FindControlKind(std::u16string_view AClassName) {
+  for (const TControlKindDef& k : kControlKinds)
+    if (k.ClassName == AClassName) return &k;
+  return nullptr;
+}
+
+const TControlKindDef& ControlKindDef(TControlKind AKind) { return kControlKinds[static_cast<std::size_t>(AKind)]; }
 
 namespace {
 
@@ -44,42 +69,45 @@ private:
   static bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
   std::vector<TItem> ParseValue(std::string_view AValue, int ALine) const;
-  void ApplyForm(TFormDef& AForm, const TSetting& S) const;
-  void ApplyControl(TControlDef& AControl, const TSetting& S) const;
-  bool ApplyFont(TFontDef& AFont, const TSetting& S) const;
+  void ApplyForm(TFormDef& AForm, const TSetting& ASetting) const;
+  void ApplyControl(TControlDef& AControl, const TSetting& ASetting) const;
+  bool ApplyFont(TFontDef& AFont, const TSetting& ASetting) const;
 
-  long long Int(const TSetting& S) const;
-  std::u16string Text(const TSetting& S) const;
-  std::u16string Name(const TSetting& S) const;
-  bool Bool(const TSetting& S) const;
-  // The value of the one name in S among ANames, whose values are AValues.
+  long long Int(const TSetting& ASetting) const;
+  std::u16string Text(const TSetting& ASetting) const;
+  std::u16string Name(const TSetting& ASetting) const;
+  bool Bool(const TSetting& ASetting) const;
+  // The value of the one name in ASetting, looked up in AConsts (name,
+  // value); an unknown name is an error.
   template <class T>
-  T Const(const TSetting& S, std::initializer_list<std::pair<const char16_t*, T>> AConsts) const;
+  T Const(const TSetting& ASetting, std::initializer_list<std::pair<const char16_t*, T>> AConsts) const;
+  // The values of the names in ASetting, each looked up in AConsts, or-ed
+  // together; no names give T{}.
   template <class T>
-  T Set(const TSetting& S, std::initializer_list<std::pair<const char16_t*, T>> AConsts) const;
+  T Set(const TSetting& ASetting, std::initializer_list<std::pair<const char16_t*, T>> AConsts) const;
 
   std::string_view FText;
   std::u16string_view FSource;
 };
 
-std::vector<TItem> TReader::ParseValue(std::string_view v, int ALine) const {
+std::vector<TItem> TReader::ParseValue(std::string_view AValue, int ALine) const {
   std::vector<TItem> items;
   std::size_t i = 0;
   auto skipBlanks = [&] {
-    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    while (i < AValue.size() && (AValue[i] == ' ' || AValue[i] == '\t')) ++i;
   };
   skipBlanks();
-  if (i == v.size()) return items;
+  if (i == AValue.size()) return items;
   for (;;) {
     skipBlanks();
-    if (i == v.size()) Fail(ALine, "value expected after ','");
+    if (i == AValue.size()) Fail(ALine, "value expected after ','");
     TItem item{TItem::Number, 0, {}};
-    if (v[i] == '"') {
+    if (AValue[i] == '"') {
       std::string bytes;
       for (++i;; ++i) {
-        if (i == v.size()) Fail(ALine, "unterminated text");
-        if (v[i] == '"') {
-          if (i + 1 < v.size() && v[i + 1] == '"') {
+        if (i == AValue.size()) Fail(ALine, "unterminated text");
+        if (AValue[i] == '"') {
+          if (i + 1 < AValue.size() && AValue[i + 1] == '"') {
             bytes += '"';
             ++i;
             continue;
@@ -87,86 +115,91 @@ std::vector<TItem> TReader::ParseValue(std::string_view v, int ALine) const {
           ++i;
           break;
         }
-        bytes += v[i];
+        bytes += AValue[i];
       }
       auto text = rtl::Utf8ToUtf16(bytes);
       if (!text) Fail(ALine, "text is not UTF-8");
       item.kind = TItem::Text;
       item.text = std::move(*text);
-    } else if (v[i] == '-' || (v[i] >= '0' && v[i] <= '9')) {
+    } else if (AValue[i] == '-' || (AValue[i] >= '0' && AValue[i] <= '9')) {
       const std::size_t start = i;
-      if (v[i] == '-') ++i;
-      if (i == v.size() || v[i] < '0' || v[i] > '9') Fail(ALine, "digit expected");
-      while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+      if (AValue[i] == '-') ++i;
+      if (i == AValue.size() || AValue[i] < '0' || AValue[i] > '9') Fail(ALine, "digit expected");
+      while (i < AValue.size() && AValue[i] >= '0' && AValue[i] <= '9') ++i;
       if (i - start > 10) Fail(ALine, "number out of range");
-      item.number = std::strtoll(std::string(v.substr(start, i - start)).c_str(), nullptr, 10);
+      item.number = std::strtoll(std::string(AValue.substr(start, i - start)).c_str(), nullptr, 10);
       if (item.number < -2147483647LL || item.number > 2147483647LL) Fail(ALine, "number out of range");
-    } else if (IsNameStart(v[i])) {
+    } else if (IsNameStart(AValue[i])) {
       const std::size_t start = i;
-      while (i < v.size() && IsNameChar(v[i])) ++i;
+      while (i < AValue.size() && IsNameChar(AValue[i])) ++i;
       item.kind = TItem::Name;
-      item.text = *rtl::Utf8ToUtf16(v.substr(start, i - start));
+      item.text = *rtl::Utf8ToUtf16(AValue.substr(start, i - start));
     } else {
       Fail(ALine, "value expected");
     }
     items.push_back(std::move(item));
     skipBlanks();
-    if (i == v.size()) return items;
-    if (v[i] != ',') Fail(ALine, "',' or end of line expected");
+    if (i == AValue.size()) return items;
+    if (AValue[i] != ',') Fail(ALine, "',' or end of line expected");
     ++i;
   }
 }
 
-long long TReader::Int(const TSetting& S) const {
-  if (S.items.size() != 1 || S.items[0].kind != TItem::Number) Fail(S.line, S.name + ": integer expected");
-  return S.items[0].number;
+long long TReader::Int(const TSetting& ASetting) const {
+  if (ASetting.items.size() != 1 || ASetting.items[0].kind != TItem::Number)
+    Fail(ASetting.line, ASetting.name + ": integer expected");
+  return ASetting.items[0].number;
 }
 
-std::u16string TReader::Text(const TSetting& S) const {
-  if (S.items.size() != 1 || S.items[0].kind != TItem::Text) Fail(S.line, S.name + ": quoted text expected");
-  return S.items[0].text;
+std::u16string TReader::Text(const TSetting& ASetting) const {
+  if (ASetting.items.size() != 1 || ASetting.items[0].kind != TItem::Text)
+    Fail(ASetting.line, ASetting.name + ": quoted text expected");
+  return ASetting.items[0].text;
 }
 
-std::u16string TReader::Name(const TSetting& S) const {
-  if (S.items.size() != 1 || S.items[0].kind != TItem::Name) Fail(S.line, S.name + ": name expected");
-  return S.items[0].text;
+std::u16string TReader::Name(const TSetting& ASetting) const {
+  if (ASetting.items.size() != 1 || ASetting.items[0].kind != TItem::Name)
+    Fail(ASetting.line, ASetting.name + ": name expected");
+  return ASetting.items[0].text;
 }
 
-bool TReader::Bool(const TSetting& S) const {
-  return Const<bool>(S, {{u"false", false}, {u"true", true}});
+bool TReader::Bool(const TSetting& ASetting) const {
+  return Const<bool>(ASetting, {{u"false", false}, {u"true", true}});
 }
 
 template <class T>
-T TReader::Const(const TSetting& S, std::initializer_list<std::pair<const char16_t*, T>> AConsts) const {
-  const std::u16string name = Name(S);
+T TReader::Const(const TSetting& ASetting, std::initializer_list<std::pair<const char16_t*, T>> AConsts) const {
+  const std::u16string name = Name(ASetting);
   for (const auto& [n, value] : AConsts)
     if (name == n) return value;
-  Fail(S.line, S.name + ": unknown value " + rtl::Utf16ToUtf8(name));
+  Fail(ASetting.line, ASetting.name + ": unknown value " + rtl::Utf16ToUtf8(name));
 }
 
 template <class T>
-T TReader::Set(const TSetting& S, std::initializer_list<std::pair<const char16_t*, T>> AConsts) const {
+T TReader::Set(const TSetting& ASetting, std::initializer_list<std::pair<const char16_t*, T>> AConsts) const {
   T result{};
-  for (const TItem& item : S.items) {
-    if (item.kind != TItem::Name) Fail(S.line, S.name + ": names expected");
+  for (const TItem& item : ASetting.items) {
+    if (item.kind != TItem::Name) Fail(ASetting.line, ASetting.name + ": names expected");
     bool known = false;
     for (const auto& [n, value] : AConsts)
       if (item.text == n) {
         result |= value;
         known = true;
       }
-    if (!known) Fail(S.line, S.name + ": unknown value " + rtl::Utf16ToUtf8(item.text));
+    if (!known) Fail(ASetting.line, ASetting.name + ": unknown value " + rtl::Utf16ToUtf8(item.text));
   }
   return result;
 }
 
-bool TReader::ApplyFont(TFontDef& F, const TSetting& S) const {
-  if (S.name == "Font.Name") F.Name = Text(S);
-  else if (S.name == "Font.Height") F.Height = static_cast<int>(Int(S));
-  else if (S.name == "Font.Charset") F.Charset = Const<int>(S, {{u"DEFAULT_CHARSET", 1}, {u"ANSI_CHARSET", 0}});
-  else if (S.name == "Font.Color") F.Color = Const<int>(S, {{u"clWindowText", clWindowText}, {u"clBtnText", clBtnText}});
-  else if (S.name == "Font.Style")
-    F.Style = Set<unsigned>(S, {{u"fsBold", fsBold}, {u"fsItalic", fsItalic}, {u"fsUnderline", fsUnderline},
+bool TReader::ApplyFont(TFontDef& AFont, const TSetting& ASetting) const {
+  if (ASetting.name == "Font.Name") AFont.Name = Text(ASetting);
+  else if (ASetting.name == "Font.Height") AFont.Height = static_cast<int>(Int(ASetting));
+  else if (ASetting.name == "Font.Charset")
+    AFont.Charset = Const<int>(ASetting, {{u"DEFAULT_CHARSET", 1}, {u"ANSI_CHARSET", 0}});
+  else if (ASetting.name == "Font.Color")
+    AFont.Color = Const<int>(ASetting, {{u"clWindowText", clWindowText}, {u"clBtnText", clBtnText}});
+  else if (ASetting.name == "Font.Style")
+    AFont.Style = Set<unsigned>(ASetting, {{u"fsBold", fsBold}, {u"fsItalic", fsItalic}, {u"fsUnderline", fsUnderline},
                                 {u"fsStrikeOut", fsStrikeOut}});
   else return false;
   return true;
@@ -175,72 +208,73 @@ bool TReader::ApplyFont(TFontDef& F, const TSetting& S) const {
 const std::initializer_list<std::pair<const char16_t*, int>> kColors = {
     {u"clBtnFace", clBtnFace}, {u"clWindow", clWindow}};
 
-void TReader::ApplyForm(TFormDef& F, const TSetting& S) const {
-  const std::string& n = S.name;
-  if (n == "Caption") F.Caption = Text(S);
-  else if (n == "ClientWidth") F.ClientWidth = static_cast<int>(Int(S));
-  else if (n == "ClientHeight") F.ClientHeight = static_cast<int>(Int(S));
+void TReader::ApplyForm(TFormDef& AForm, const TSetting& ASetting) const {
+  const std::string& n = ASetting.name;
+  if (n == "Caption") AForm.Caption = Text(ASetting);
+  else if (n == "ClientWidth") AForm.ClientWidth = static_cast<int>(Int(ASetting));
+  else if (n == "ClientHeight") AForm.ClientHeight = static_cast<int>(Int(ASetting));
   else if (n == "DesignSize") {
-    if (S.items.size() != 2 || S.items[0].kind != TItem::Number || S.items[1].kind != TItem::Number)
-      Fail(S.line, "DesignSize: width, height expected");
-    F.DesignWidth = static_cast<int>(S.items[0].number);
-    F.DesignHeight = static_cast<int>(S.items[1].number);
-  } else if (n == "Left") F.Left = static_cast<int>(Int(S));
-  else if (n == "Top") F.Top = static_cast<int>(Int(S));
+    const std::vector<TItem>& items = ASetting.items;
+    if (items.size() != 2 || items[0].kind != TItem::Number || items[1].kind != TItem::Number)
+      Fail(ASetting.line, "DesignSize: width, height expected");
+    AForm.DesignWidth = static_cast<int>(items[0].number);
+    AForm.DesignHeight = static_cast<int>(items[1].number);
+  } else if (n == "Left") AForm.Left = static_cast<int>(Int(ASetting));
+  else if (n == "Top") AForm.Top = static_cast<int>(Int(ASetting));
   else if (n == "Position")
-    F.Position = Const<TPosition>(S, {{u"poDesigned", TPosition::poDesigned},
+    AForm.Position = Const<TPosition>(ASetting, {{u"poDesigned", TPosition::poDesigned},
                                       {u"poScreenCenter", TPosition::poScreenCenter},
                                       {u"poMainFormCenter", TPosition::poMainFormCenter}});
   else if (n == "BorderIcons")
-    F.BorderIcons = Set<unsigned>(S, {{u"biSystemMenu", biSystemMenu}, {u"biMinimize", biMinimize},
+    AForm.BorderIcons = Set<unsigned>(ASetting, {{u"biSystemMenu", biSystemMenu}, {u"biMinimize", biMinimize},
                                       {u"biMaximize", biMaximize}});
-  else if (n == "Color") F.Color = Const<int>(S, kColors);
+  else if (n == "Color") AForm.Color = Const<int>(ASetting, kColors);
   else if (n == "OldCreateOrder") {
-    F.OldCreateOrder = Bool(S);
+    AForm.OldCreateOrder = Bool(ASetting);
     // Only the new order is built: OnCreate once every control exists.
-    if (F.OldCreateOrder) Fail(S.line, "OldCreateOrder: only false is supported");
+    if (AForm.OldCreateOrder) Fail(ASetting.line, "OldCreateOrder: only false is supported");
   } else if (n == "PixelsPerInch") {
-    F.PixelsPerInch = static_cast<int>(Int(S));
-    if (F.PixelsPerInch <= 0) Fail(S.line, "PixelsPerInch: must be positive");
-  } else if (n == "TextHeight") F.TextHeight = static_cast<int>(Int(S));
+    AForm.PixelsPerInch = static_cast<int>(Int(ASetting));
+    if (AForm.PixelsPerInch <= 0) Fail(ASetting.line, "PixelsPerInch: must be positive");
+  } else if (n == "TextHeight") AForm.TextHeight = static_cast<int>(Int(ASetting));
   else if (n == "OnCreate") {
-    F.OnCreate = Name(S);
-    F.OnCreateLine = S.line;
+    AForm.OnCreate = Name(ASetting);
+    AForm.OnCreateLine = ASetting.line;
   }
-  else if (!ApplyFont(F.Font, S)) Fail(S.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(F.ClassName));
+  else if (!ApplyFont(AForm.Font, ASetting))
+    Fail(ASetting.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(AForm.ClassName));
 }
 
-void TReader::ApplyControl(TControlDef& C, const TSetting& S) const {
-  const std::string& n = S.name;
-  const bool isButton = C.ClassName == u"TButton", isEdit = C.ClassName == u"TEdit",
-             isMemo = C.ClassName == u"TMemo";
-  if (n == "Left") C.Bounds.Left = static_cast<int>(Int(S));
-  else if (n == "Top") C.Bounds.Top = static_cast<int>(Int(S));
-  else if (n == "Width") C.Bounds.Width = static_cast<int>(Int(S));
-  else if (n == "Height") C.Bounds.Height = static_cast<int>(Int(S));
+void TReader::ApplyControl(TControlDef& AControl, const TSetting& ASetting) const {
+  const std::string& n = ASetting.name;
+  const TControlKindDef& kind = ControlKindDef(AControl.Kind);
+  if (n == "Left") AControl.Bounds.Left = static_cast<int>(Int(ASetting));
+  else if (n == "Top") AControl.Bounds.Top = static_cast<int>(Int(ASetting));
+  else if (n == "Width") AControl.Bounds.Width = static_cast<int>(Int(ASetting));
+  else if (n == "Height") AControl.Bounds.Height = static_cast<int>(Int(ASetting));
   else if (n == "Align")
-    C.Align = Const<TAlign>(S, {{u"alNone", TAlign::alNone}, {u"alTop", TAlign::alTop},
+    AControl.Align = Const<TAlign>(ASetting, {{u"alNone", TAlign::alNone}, {u"alTop", TAlign::alTop},
                                 {u"alBottom", TAlign::alBottom}, {u"alClient", TAlign::alClient}});
   else if (n == "Anchors")
-    C.Anchors = Set<unsigned>(S, {{u"akLeft", akLeft}, {u"akTop", akTop}, {u"akRight", akRight},
+    AControl.Anchors = Set<unsigned>(ASetting, {{u"akLeft", akLeft}, {u"akTop", akTop}, {u"akRight", akRight},
                                   {u"akBottom", akBottom}});
   else if (n == "TabOrder") {
-    C.TabOrder = static_cast<int>(Int(S));
-    if (C.TabOrder < 0) Fail(S.line, "TabOrder: must not be negative");
-  } else if (n == "ParentFont") C.ParentFont = Bool(S);
-  else if (n == "Caption" && isButton) C.Text = Text(S);
-  else if (n == "Text" && isEdit) C.Text = Text(S);
-  else if (n == "Lines" && isMemo) {
-    C.Lines.clear();
-    for (const TItem& item : S.items) {
-      if (item.kind != TItem::Text) Fail(S.line, "Lines: quoted texts expected");
-      C.Lines.push_back(item.text);
+    AControl.TabOrder = static_cast<int>(Int(ASetting));
+    if (AControl.TabOrder < 0) Fail(ASetting.line, "TabOrder: must not be negative");
+  } else if (n == "ParentFont") AControl.ParentFont = Bool(ASetting);
+  else if (!kind.TextProperty.empty() && n == kind.TextProperty) AControl.Text = Text(ASetting);
+  else if (n == "Lines" && kind.TakesLines) {
+    AControl.Lines.clear();
+    for (const TItem& item : ASetting.items) {
+      if (item.kind != TItem::Text) Fail(ASetting.line, "Lines: quoted texts expected");
+      AControl.Lines.push_back(item.text);
     }
-  } else if (n == "OnClick" && isButton) {
-    C.OnClick = Name(S);
-    C.OnClickLine = S.line;
+  } else if (n == "OnClick" && kind.TakesOnClick) {
+    AControl.OnClick = Name(ASetting);
+    AControl.OnClickLine = ASetting.line;
   }
-  else if (!ApplyFont(C.Font, S)) Fail(S.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(C.ClassName));
+  else if (!ApplyFont(AControl.Font, ASetting))
+    Fail(ASetting.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(kind.ClassName));
 }
 
 TFormDef TReader::Read() {
@@ -286,15 +320,15 @@ TFormDef TReader::Read() {
         haveForm = true;
         continue;
       }
-      if (ucls != u"TButton" && ucls != u"TEdit" && ucls != u"TMemo")
-        Fail(line, "unknown control class " + std::string(cls));
+      const TControlKindDef* kind = FindControlKind(ucls);
+      if (!kind) Fail(line, "unknown control class " + std::string(cls));
       if (uname == form.Name ||
           std::any_of(form.Controls.begin(), form.Controls.end(),
                       [&](const TControlDef& c) { return c.Name == uname; }))
         Fail(line, "duplicate name " + std::string(name));
       TControlDef& c = form.Controls.emplace_back();
       c.Name = uname;
-      c.ClassName = ucls;
+      c.Kind = kind->Kind;
       c.Line = line;
       control = &c;
       continue;

@@ -63,8 +63,29 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// The kinds of control a definition may hold. The Win32 layer builds
+// each kind with its own system class and styles (forms/Controls.h).
+enum class TControlKind { ckButton, ckEdit, ckMemo };
+
+// What a definition says about one kind: the class of its sections and
+// the properties it takes beside the ones every control takes (bounds,
+// Align, Anchors, TabOrder, ParentFont, Font.*).
+struct TControlKindDef {
+  TControlKind Kind;
+  std::u16string_view ClassName; // "TButton"
+  std::string_view TextProperty; // the one that sets TControlDef::Text ("Caption"), or empty
+  bool TakesLines;               // Lines
+  bool TakesOnClick;             // OnClick
+};
+
+// The kind whose sections are of class AClassName; nullptr when no kind is.
+const TControlKindDef* FindControlKind(std::u16string_view AClassName);
+// What a definition says about AKind.
+const TControlKindDef& ControlKindDef(TControlKind AKind);
+
 struct TControlDef {
-  std::u16string Name, ClassName;
+  std::u16string Name;
+  TControlKind Kind = TControlKind::ckButton;
   TRect Bounds;
   TAlign Align = TAlign::alNone;
   unsigned Anchors = akLeft | akTop;

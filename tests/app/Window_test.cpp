@@ -258,15 +258,17 @@ TEST_F(Pathological, HugeFieldsStopWithTheBoxAndTheWindowGoesOn) {
     const char* what;
     std::u16string field;
     bool stopped;
-    std::size_t memoAtLeast; // units the memo holds after it
+    std::size_t memoAtLeast, memoAtMost; // units the memo holds after it
   } cases[] = {
-      {"1 MB of slashes", std::u16string(1 << 20, u'/'), true, 0},
-      {"100,000 segments", segments, true, 0},
-      {"first line at the line limit", lineAtLimit + u"doc.htm", false, kMemoLineLimit + 2},
-      {"first line one over it", lineAtLimit + u"x/doc.htm", true, 0},
+      // Stopped at the first line: the memo is left empty.
+      {"1 MB of slashes", std::u16string(1 << 20, u'/'), true, 0, 0},
+      {"100,000 segments", segments, true, 0, 0},
+      // The line at the limit and http://h/, each with its CR LF.
+      {"first line at the line limit", lineAtLimit + u"doc.htm", false, kMemoLineLimit + 13, kMemoLineLimit + 13},
+      {"first line one over it", lineAtLimit + u"x/doc.htm", true, 0, 0},
       // Lines of about 1,500 units, each one shorter: the total stops it,
       // with the memo filled to within one line of the limit.
-      {"the total", u"http://h" + std::u16string(1500, u'/'), true, kMemoLimit - 1600},
+      {"the total", u"http://h" + std::u16string(1500, u'/'), true, kMemoLimit - 1600, kMemoLimit},
   };
   const std::u16string message = EListingTooLong(kMemoLineLimit, kMemoLimit).Message();
   for (const Case& c : cases) {
@@ -283,6 +285,7 @@ TEST_F(Pathological, HugeFieldsStopWithTheBoxAndTheWindowGoesOn) {
     EXPECT_TRUE(memo == WithinLimits(c.field)) << c.what << ": " << memo.size() << " units";
     EXPECT_LE(memo.size(), kMemoLimit) << c.what;
     EXPECT_GE(memo.size(), c.memoAtLeast) << c.what;
+    EXPECT_LE(memo.size(), c.memoAtMost) << c.what;
     EXPECT_EQ(form->Edit1->Text().size(), c.field.size()) << c.what;
     ExpectAnOrdinaryPressWorks();
   }

@@ -41,7 +41,8 @@ std::string Row(const forms::TControlDef& c) {
     if (c.Anchors & bit) anchors += ch;
   std::string lines;
   for (const auto& l : c.Lines) lines.append("[").append(U8(l)).append("]");
-  return U8(c.Name) + "|" + U8(c.ClassName) + "|" + std::to_string(b.Left) + "," + std::to_string(b.Top) + "|" +
+  return U8(c.Name) + "|" + U8(forms::ControlKindDef(c.Kind).ClassName) + "|" + std::to_string(b.Left) + "," +
+         std::to_string(b.Top) + "|" +
          std::to_string(b.Width) + "x" + std::to_string(b.Height) + "|al" +
          std::to_string(static_cast<int>(c.Align)) + "|" + anchors + "|tab" + std::to_string(c.TabOrder) + "|" +
          (c.ParentFont ? "parent" : Font(c.Font)) + "|" + U8(c.Text) + lines + "|" + U8(c.OnClick);
@@ -159,6 +160,30 @@ TEST(FormDef, ReadsTextsNumbersAndLists) {
   EXPECT_EQ(f.BorderIcons, 0u);
   ASSERT_EQ(f.Controls.size(), 1u);
   EXPECT_EQ(f.Controls[0].Lines, (std::vector<std::u16string>{u"a", u"", u"b,c"}));
+}
+
+TEST(FormDef, EachKindTakesItsOwnProperties) {
+  // Each kind, with the kind-specific properties it takes; the others are
+  // unknown to it.
+  const std::pair<const char*, const char*> expected[] = {
+      {"TButton", "Caption OnClick"}, {"TEdit", "Text"}, {"TMemo", "Lines"}};
+  const std::pair<const char*, const char*> properties[] = {
+      {"Caption", "\"c\""}, {"Text", "\"t\""}, {"Lines", "\"a\", \"b\""}, {"OnClick", "Click"}};
+  for (const auto& [cls, taken] : expected) {
+    std::string accepted;
+    for (const auto& [name, value] : properties) {
+      const std::string text = std::string("[F: TF]\n[C: ") + cls + "]\n" + name + " = " + value;
+      try {
+        const forms::TFormDef f = forms::ParseFormDef(text, u"test");
+        EXPECT_EQ(U8(forms::ControlKindDef(f.Controls.at(0).Kind).ClassName), cls);
+        if (!accepted.empty()) accepted += ' ';
+        accepted += name;
+      } catch (const forms::EFormDefError& e) {
+        EXPECT_EQ(e.what(), "test line 3: unknown property " + std::string(name) + " of " + cls) << text;
+      }
+    }
+    EXPECT_EQ(accepted, taken) << cls;
+  }
 }
 
 TEST(FormDef, ErrorsNameTheLine) {
