@@ -97,7 +97,7 @@ void AddCompose(CLI::App& AApp, Context& AContext) {
       }
     };
 
-    if (opts->Operands.empty() && !opts->Sets.empty()) {
+    if (opts->Operands.empty() && AContext.Out.Options().Files.empty() && !opts->Sets.empty()) {
       IdURI::TIdURI uri;
       applySets(uri);
       try {
