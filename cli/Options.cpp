@@ -8,7 +8,12 @@ void AddInputOptions(CLI::App& ACommand, InputOptions& AOptions) {
                     "worker threads; 0, the default, is one per core, 1 reads and\n"
                     "processes in one loop")
       ->type_name("N")
-      ->check(CLI::NonNegativeNumber)
+      ->check(CLI::Validator(
+          [](std::string& AValue) -> std::string {
+            if (!AValue.empty() && AValue.find_first_not_of("0123456789") == std::string::npos) return {};
+            return "expected a number of jobs (0 for one per core), got '" + AValue + "'";
+          },
+          ""))
       ->group(group);
   ACommand.add_option("-f,--file", AOptions.Files,
                     "read inputs from FILE, one per line; \"-\" is stdin (repeatable)")

@@ -4,13 +4,17 @@
 Each case in the JSON table has: "name", "args" (list), and optionally
 "stdin" (text, or "stdin_hex" for raw bytes, or "stdin": null for a
 terminal-less /dev/null), "stdout", "stderr" (exact text) or
-"stderr_contains", and "status". Under an emulator (Wine) stderr is not
+"stderr_contains", "status", and "files" (name: text, or "files_hex" for
+raw bytes) and "dirs" (names), made in an empty directory that the case
+runs in. Under an emulator (Wine) stderr is not
 compared, because Wine writes lines of its own there.
 """
 import argparse
 import json
+import os
 import subprocess
 import sys
+import tempfile
 
 
 def main():
@@ -31,13 +35,22 @@ def main():
             data = case["stdin"].encode("utf-8")
         else:
             data = None
-        run = subprocess.run(
-            prefix + [opts.urlkit] + case["args"],
-            input=data,
-            stdin=subprocess.DEVNULL if data is None else None,
-            capture_output=True,
-            timeout=120,
-        )
+        with tempfile.TemporaryDirectory() as cwd:
+            files = {name: text.encode("utf-8") for name, text in case.get("files", {}).items()}
+            files.update({name: bytes.fromhex(h) for name, h in case.get("files_hex", {}).items()})
+            for name in case.get("dirs", []):
+                os.mkdir(os.path.join(cwd, name))
+            for name, content in files.items():
+                with open(os.path.join(cwd, name), "wb") as f:
+                    f.write(content)
+            run = subprocess.run(
+                prefix + [os.path.abspath(opts.urlkit)] + case["args"],
+                input=data,
+                stdin=subprocess.DEVNULL if data is None else None,
+                capture_output=True,
+                timeout=120,
+                cwd=cwd,
+            )
         problems = []
         want_status = case.get("status", 0)
         if run.returncode != want_status:
