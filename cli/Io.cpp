@@ -122,6 +122,7 @@ void Output::Deliver(std::string_view ABytes) {
 
 void Output::WriteFile(std::string_view ABytes) {
   if (ABytes.empty()) return;
+  errno = 0; // a value left by an earlier call must not pass for a closed pipe
   const std::size_t n = std::fwrite(ABytes.data(), 1, ABytes.size(), FFile);
   if (n == ABytes.size() && std::fflush(FFile) == 0) return;
   if (errno == EPIPE
@@ -176,10 +177,10 @@ std::size_t CountRecords(std::string_view ABlock, bool ANull) noexcept {
 
 void RecordReader::ReadMore() {
   const std::size_t at = FData.size();
-  FData.resize(at + Output::kBlock);
-  const std::size_t n = std::fread(FData.data() + at, 1, Output::kBlock, FFile);
+  FData.resize(at + kBlock);
+  const std::size_t n = std::fread(FData.data() + at, 1, kBlock, FFile);
   FData.resize(at + n);
-  if (n < Output::kBlock) {
+  if (n < kBlock) {
     FEof = true;
     // Not the end of the input: taken as one, the rest would be lost
     // without a word and the run reported as a success.
@@ -189,7 +190,7 @@ void RecordReader::ReadMore() {
 }
 
 bool RecordReader::Next(std::string& ABlock, std::size_t& ACount) {
-  while (!FEof && FData.size() < Output::kBlock) ReadMore();
+  while (!FEof && FData.size() < kBlock) ReadMore();
   for (;;) {
     // After a failed read only whole records go out; the one it cut short
     // is dropped.

@@ -73,10 +73,14 @@ struct OutputClosed {};
 // together into one input); under -z records end at NUL, and CR and LF are
 // bytes like any other. A last record without its end counts; an empty
 // stream has none. A block never splits a record (nor a CRLF), so each can
-// be split on its own; it holds at least kBlock bytes unless the stream
-// ends, and more when one record is longer.
+// be split on its own; it holds about kBlock bytes unless the stream ends,
+// and more when one record is longer.
 class RecordReader {
 public:
+  // Enough records that a worker's share of the run is long beside the
+  // hand-over of a block to it.
+  static constexpr std::size_t kBlock = 256 * 1024;
+
   RecordReader(std::FILE* AFile, bool ANull) : FFile(AFile), FNull(ANull) {}
   // The next block, and the number of records in it; false at the end.
   // Throws rtl::Exception("cannot read") when the stream cannot be read;
