@@ -121,17 +121,22 @@ void Output::Deliver(std::string_view ABytes) {
 }
 
 void Output::WriteFile(std::string_view ABytes) {
-  if (ABytes.empty()) return;
-  errno = 0; // a value left by an earlier call must not pass for a closed pipe
-  const std::size_t n = std::fwrite(ABytes.data(), 1, ABytes.size(), FFile);
-  if (n == ABytes.size() && std::fflush(FFile) == 0) return;
-  if (errno == EPIPE
+  // At most a block per write: under Wine a pipe write of more than its
+  // 64 KiB buffer failed now and then, with errno saying the pipe closed.
+  while (!ABytes.empty()) {
+    const std::string_view piece = ABytes.substr(0, kBlock);
+    ABytes.remove_prefix(piece.size());
+    errno = 0; // a value left by an earlier call must not pass for a closed pipe
+    const std::size_t n = std::fwrite(piece.data(), 1, piece.size(), FFile);
+    if (n == piece.size() && std::fflush(FFile) == 0) continue;
+    if (errno == EPIPE
 #ifdef _WIN32
-      || errno == EINVAL // a closed pipe on Windows
+        || errno == EINVAL // a closed pipe on Windows
 #endif
-  )
-    throw OutputClosed{};
-  throw rtl::Exception(u"cannot write to standard output");
+    )
+      throw OutputClosed{};
+    throw rtl::Exception(u"cannot write to standard output");
+  }
 }
 
 std::size_t RecordReader::CutAfter() const noexcept {
@@ -237,7 +242,10 @@ void ForEachRecord(std::string_view ABlock, bool ANull,
 
 bool StdinIsTerminal() {
 #ifdef _WIN32
-  return _isatty(_fileno(stdin)) != 0;
+  // _isatty is true for every character device, NUL among them, and
+  // "urlkit parents < NUL" would be taken for a user at a console.
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #else
   return isatty(STDIN_FILENO) != 0;
 #endif
