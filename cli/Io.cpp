@@ -121,8 +121,8 @@ void Output::Deliver(std::string_view ABytes) {
 }
 
 void Output::WriteFile(std::string_view ABytes) {
-  // At most a block per write: under Wine a pipe write of more than its
-  // 64 KiB buffer failed now and then, with errno saying the pipe closed.
+  // At most a block per write, as before the workers came: under Wine, two
+  // runs that wrote larger pieces to a pipe ended early as if it had closed.
   while (!ABytes.empty()) {
     const std::string_view piece = ABytes.substr(0, kBlock);
     ABytes.remove_prefix(piece.size());
