@@ -357,6 +357,7 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const InputOptions
       try {
         if (!reader.Next(block.Records, count)) return true;
       } catch (const rtl::Exception&) {
+        block.Records.clear(); // one loop leaves the block before in it
         block.Error = AName == nullptr ? std::string("cannot read standard input")
                                        : *AName + ": cannot read: " + std::strerror(reader.Errno());
         return emit(std::move(block));
