@@ -79,7 +79,7 @@ class RecordReader {
 public:
   // Enough records that a worker's share of the run is long beside the
   // hand-over of a block to it.
-  static constexpr std::size_t kBlock = 256 * 1024;
+  static constexpr std::size_t kBlock = 128 * 1024;
 
   RecordReader(std::FILE* AFile, bool ANull) : FFile(AFile), FNull(ANull) {}
   // The next block, and the number of records in it; false at the end.
