@@ -98,7 +98,7 @@ void AddCompose(CLI::App& AApp, Context& AContext) {
                 }
               };
 
-              if (AOperands.empty() && !opts->Sets.empty()) {
+              if (AOperands.empty() && AContext.Out.Options().Files.empty() && !opts->Sets.empty()) {
                 IdURI::TIdURI uri;
                 applySets(uri);
                 try {

@@ -1,10 +1,12 @@
 #include "cli/Io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
+#include <thread>
 #include <type_traits>
 
+#include "cli/Pipeline.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 
@@ -27,11 +29,15 @@ Output::~Output() {
   }
 }
 
+Output::Output(std::function<void(std::string_view)> ASink, bool ANull) : FSink(std::move(ASink)) {
+  FBuffer.reserve(kBlock);
+  FOptions.Null = ANull;
+}
+
 void Output::Write(std::string_view ABytes) {
   if (FBuffer.size() + ABytes.size() > kBlock) Flush();
   if (ABytes.size() >= kBlock) {
-    FBuffer.assign(ABytes);
-    Flush();
+    Deliver(ABytes); // a block of its own, without copying it into the buffer
     return;
   }
   FBuffer.append(ABytes);
@@ -68,10 +74,61 @@ void Output::Write(std::u16string_view AText) {
 
 void Output::Flush() {
   if (FBuffer.empty()) return;
-  const std::size_t n = std::fwrite(FBuffer.data(), 1, FBuffer.size(), FFile);
-  const bool ok = n == FBuffer.size() && std::fflush(FFile) == 0;
-  FBuffer.clear();
-  if (!ok) {
+  struct Clear {
+    std::string& Buffer;
+    ~Clear() { Buffer.clear(); } // empty even when the delivery throws
+  } clear{FBuffer};
+  Deliver(FBuffer);
+}
+
+void Output::StartUnique() {
+  if (!FSeen) FSeen = std::make_unique<std::unordered_set<std::string>>();
+}
+
+void Output::Deliver(std::string_view ABytes) {
+  if (FSink) {
+    FSink(ABytes);
+    return;
+  }
+  if (!FSeen) {
+    WriteFile(ABytes);
+    return;
+  }
+  // Only records seen for the first time pass; a record cut by the end of
+  // a block waits for the rest of it.
+  const char end = FOptions.Null ? '\0' : '\n';
+  std::string fresh;
+  while (!ABytes.empty()) {
+    const std::size_t at = ABytes.find(end);
+    if (at == std::string_view::npos) {
+      FPartial.append(ABytes);
+      break;
+    }
+    std::string_view record = ABytes.substr(0, at);
+    ABytes.remove_prefix(at + 1);
+    if (!FPartial.empty()) {
+      FPartial.append(record);
+      record = FPartial;
+    }
+    if (FSeen->insert(std::string(record)).second) fresh.append(record).push_back(end);
+    FPartial.clear();
+    if (fresh.size() >= kBlock) {
+      WriteFile(fresh);
+      fresh.clear();
+    }
+  }
+  WriteFile(fresh);
+}
+
+void Output::WriteFile(std::string_view ABytes) {
+  // At most a block per write, as before the workers came: under Wine, two
+  // runs that wrote larger pieces to a pipe ended early as if it had closed.
+  while (!ABytes.empty()) {
+    const std::string_view piece = ABytes.substr(0, kBlock);
+    ABytes.remove_prefix(piece.size());
+    errno = 0; // a value left by an earlier call must not pass for a closed pipe
+    const std::size_t n = std::fwrite(piece.data(), 1, piece.size(), FFile);
+    if (n == piece.size() && std::fflush(FFile) == 0) continue;
     if (errno == EPIPE
 #ifdef _WIN32
         || errno == EINVAL // a closed pipe on Windows
@@ -82,70 +139,113 @@ void Output::Flush() {
   }
 }
 
-bool LineReader::Fill() {
-  if (FEof) return false;
-  if (FBegin > 0) { // keep the unfinished line at the front
-    std::memmove(FBuffer.data(), FBuffer.data() + FBegin, FEnd - FBegin);
-    FEnd -= FBegin;
-    FBegin = 0;
+std::size_t RecordReader::CutAfter() const noexcept {
+  // Backwards from the end to the last record end: a block normally holds
+  // many short records, so this stops within the last one.
+  const char* data = FData.data();
+  std::size_t i = FData.size();
+  while (i > FNoEndBefore) {
+    const char ch = data[--i];
+    if (FNull) {
+      if (ch == '\0') return i + 1;
+    } else if (ch == '\n') {
+      return i + 1;
+    } else if (ch == '\r') {
+      // A CR last in what has been read: an LF may follow with the next
+      // read, and CRLF is one line end, not two. The line before it ends
+      // the block instead.
+      if (i + 1 < FData.size() || FEof) return i + 1;
+    }
   }
-  if (FEnd == FBuffer.size()) FBuffer.resize(FBuffer.size() * 2); // a long line
-  const std::size_t n = std::fread(FBuffer.data() + FEnd, 1, FBuffer.size() - FEnd, FFile);
-  if (n == 0) {
+  return 0;
+}
+
+namespace {
+
+// Records in a block cut by RecordReader: its record ends, and one more
+// when the last record has none (only at the end of a stream).
+std::size_t CountRecords(std::string_view ABlock, bool ANull) noexcept {
+  if (ABlock.empty()) return 0;
+  const char end = ANull ? '\0' : '\n';
+  std::size_t n = 0;
+  for (const char ch : ABlock) n += ch == end; // vectorized
+  if (!ANull && std::memchr(ABlock.data(), '\r', ABlock.size()) != nullptr) {
+    // A CR ends a line too, except the CR of a CRLF.
+    for (std::size_t i = 0; i < ABlock.size(); ++i)
+      n += ABlock[i] == '\r' && (i + 1 == ABlock.size() || ABlock[i + 1] != '\n');
+  }
+  const char last = ABlock.back();
+  return n + (ANull ? last != '\0' : last != '\n' && last != '\r');
+}
+
+} // namespace
+
+void RecordReader::ReadMore() {
+  const std::size_t at = FData.size();
+  FData.resize(at + kBlock);
+  const std::size_t n = std::fread(FData.data() + at, 1, kBlock, FFile);
+  FData.resize(at + n);
+  if (n < kBlock) {
     FEof = true;
     // Not the end of the input: taken as one, the rest would be lost
     // without a word and the run reported as a success.
-    if (std::ferror(FFile)) throw rtl::Exception(u"cannot read standard input");
-    return false;
+    FFailed = std::ferror(FFile) != 0;
+    if (FFailed) FErrno = errno;
   }
-  FEnd += n;
-  return true;
 }
 
-bool LineReader::Next(std::string& ALine) {
-  std::size_t scanned = FBegin;
+bool RecordReader::Next(std::string& ABlock, std::size_t& ACount) {
+  while (!FEof && FData.size() < kBlock) ReadMore();
   for (;;) {
-    const char* from = FBuffer.data() + scanned;
-    const std::size_t left = FEnd - scanned;
-    const void* lf = std::memchr(from, '\n', left);
-    const std::size_t upto = lf != nullptr ? static_cast<const char*>(lf) - from : left;
-    const void* cr = std::memchr(from, '\r', upto);
-    const void* stop = cr != nullptr ? cr : lf;
-    if (stop != nullptr) {
-      std::size_t end = static_cast<const char*>(stop) - FBuffer.data();
-      if (cr != nullptr && end + 1 == FEnd) {
-        // A CR at the end of what has been read: an LF may follow in the
-        // next block, and CRLF is one line end, not two.
-        const std::size_t offset = end - FBegin;
-        const bool more = Fill();
-        end = FBegin + offset; // Fill moves the unfinished line to the front
-        if (more) {
-          scanned = end;
-          continue;
-        }
-      }
-      ALine.assign(FBuffer.data() + FBegin, end - FBegin);
-      std::size_t next = end + 1;
-      if (FBuffer[end] == '\r' && next < FEnd && FBuffer[next] == '\n') ++next;
-      FBegin = next;
-      ++FLine;
+    // After a failed read only whole records go out; the one it cut short
+    // is dropped.
+    const std::size_t cut = FEof && !FFailed ? FData.size() : CutAfter();
+    if (cut > 0) {
+      // Copied, so that both strings keep their capacity from block to block.
+      ABlock.assign(FData, 0, cut);
+      FData.erase(0, cut); // the start of the next record
+      FNoEndBefore = 0;
+      ACount = CountRecords(ABlock, FNull);
       return true;
     }
-    const std::size_t pending = FEnd - FBegin;
-    if (!Fill()) {
-      if (FBegin == FEnd) return false;
-      ALine.assign(FBuffer.data() + FBegin, FEnd - FBegin); // no final line end
-      FBegin = FEnd;
-      ++FLine;
-      return true;
+    if (FFailed) {
+      FData.clear();
+      FFailed = false;
+      throw rtl::Exception(u"cannot read");
     }
-    scanned = FBegin + pending;
+    if (FEof) return false;
+    // One record longer than a block so far: read on, and scan only what
+    // comes next (the CR rule looks one byte back).
+    FNoEndBefore = FData.empty() ? 0 : FData.size() - 1;
+    ReadMore();
+  }
+}
+
+void ForEachRecord(std::string_view ABlock, bool ANull,
+                   const std::function<void(std::string_view)>& AOnRecord) {
+  while (!ABlock.empty()) {
+    std::size_t end;
+    std::size_t next;
+    if (ANull) {
+      end = ABlock.find('\0');
+      next = end == std::string_view::npos ? ABlock.size() : end + 1;
+    } else {
+      end = ABlock.find_first_of("\r\n");
+      next = end == std::string_view::npos ? ABlock.size() : end + 1;
+      if (end != std::string_view::npos && ABlock[end] == '\r' && next < ABlock.size() && ABlock[next] == '\n')
+        ++next;
+    }
+    AOnRecord(ABlock.substr(0, std::min(end, ABlock.size())));
+    ABlock.remove_prefix(next);
   }
 }
 
 bool StdinIsTerminal() {
 #ifdef _WIN32
-  return _isatty(_fileno(stdin)) != 0;
+  // _isatty is true for every character device, NUL among them, and
+  // "urlkit parents < NUL" would be taken for a user at a console.
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #else
   return isatty(STDIN_FILENO) != 0;
 #endif
@@ -171,16 +271,20 @@ void ReportError(std::string_view AWhat) {
 }
 
 std::string InputPlace::Describe() const {
-  return (FromStdin ? "line " : "argument ") + std::to_string(Number);
+  std::string place;
+  if (File != nullptr) place.append(*File).append(": ");
+  place.append(!FromStdin ? "argument " : Null ? "record " : "line ");
+  return place.append(std::to_string(Number));
 }
 
-int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::string_view ABetween,
-              const std::function<void(std::u16string_view, const InputPlace&, Output&)>& AEach) {
+bool RunBlock(const InputBlock& ABlock, Output& AOut, std::string_view ABetween, const EachInput& AEach,
+              const std::function<void(std::string_view)>& AReport) {
   bool failed = false;
-  bool first = true;
+  bool first = ABlock.First;
+  InputPlace place = ABlock.Place;
   std::u16string text;
 
-  auto one = [&](std::string_view ABytes, const InputPlace& APlace) {
+  auto one = [&](std::string_view ABytes) {
     if (!first) AOut.Write(ABetween);
     first = false;
     text.clear();
@@ -189,36 +293,140 @@ int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::stri
       for (std::size_t i = 0; i < ABytes.size(); ++i) text[i] = static_cast<unsigned char>(ABytes[i]);
     } else if (!rtl::AppendUtf16(text, ABytes)) {
       const std::size_t at = rtl::FindInvalidUtf8(ABytes);
-      ReportError(APlace.Describe() + ": invalid UTF-8 at byte " + std::to_string(at + 1));
+      AReport(place.Describe() + ": invalid UTF-8 at byte " + std::to_string(at + 1));
       failed = true;
+      ++place.Number;
       return;
     }
     try {
-      AEach(text, APlace, AOut);
+      AEach(text, place, AOut);
     } catch (const rtl::Exception& e) {
-      ReportError(APlace.Describe() + ": " + e.what());
+      AReport(place.Describe() + ": " + e.what());
       failed = true;
     }
+    ++place.Number;
   };
 
-  auto readStdin = [&] {
-    LineReader reader(stdin);
-    std::string line;
-    while (reader.Next(line)) one(line, {true, reader.LineNumber()});
-  };
-
-  if (AOperands.empty()) {
-    if (StdinIsTerminal()) return 2;
-    readStdin();
+  if (ABlock.Operands != nullptr) {
+    for (std::size_t i = 0; i < ABlock.OperandCount; ++i) one(ABlock.Operands[i]);
   } else {
-    std::size_t number = 0;
-    for (const std::string& operand : AOperands) {
-      ++number;
-      if (operand == "-")
-        readStdin();
-      else
-        one(operand, {false, number});
+    ForEachRecord(ABlock.Records, place.Null, one);
+  }
+  if (!ABlock.Error.empty()) {
+    AReport(ABlock.Error);
+    failed = true;
+  }
+  return failed;
+}
+
+namespace {
+
+constexpr std::size_t kOperandsPerBlock = 256;
+
+std::FILE* OpenFile(const std::string& AName) {
+#ifdef _WIN32
+  // The name came in as UTF-16 and is UTF-8 here; the narrow fopen would
+  // read it in the ANSI code page.
+  const std::u16string name = rtl::Utf8ToUtf16(AName).value_or(u"");
+  return _wfopen(reinterpret_cast<const wchar_t*>(name.c_str()), L"rb");
+#else
+  return std::fopen(AName.c_str(), "rb");
+#endif
+}
+
+// Hands the inputs to AEmit in blocks, in input order: operands ("-"
+// reading stdin in their place), then each file; with neither, stdin.
+// Stops when AEmit returns false.
+void ProduceBlocks(const std::vector<std::string>& AOperands, const InputOptions& AOptions,
+                   const std::function<bool(InputBlock&&)>& AEmit) {
+  bool any = false; // an input has gone out: the next one is not the first
+  auto emit = [&](InputBlock&& ABlock) {
+    const bool inputs = ABlock.Operands != nullptr ? ABlock.OperandCount > 0 : !ABlock.Records.empty();
+    ABlock.First = inputs && !any;
+    any = any || inputs;
+    return AEmit(std::move(ABlock));
+  };
+  auto stream = [&](std::FILE* AFile, const std::string* AName) {
+    RecordReader reader(AFile, AOptions.Null);
+    std::size_t number = 1;
+    InputBlock block; // the pipeline hands back an emptied one, with its capacity
+    for (;;) {
+      block.Error.clear();
+      block.Place = {true, number, AName, AOptions.Null};
+      std::size_t count = 0;
+      try {
+        if (!reader.Next(block.Records, count)) return true;
+      } catch (const rtl::Exception&) {
+        block.Records.clear(); // one loop leaves the block before in it
+        block.Error = AName == nullptr ? std::string("cannot read standard input")
+                                       : *AName + ": cannot read: " + std::strerror(reader.Errno());
+        return emit(std::move(block));
+      }
+      number += count;
+      if (!emit(std::move(block))) return false;
     }
+  };
+
+  if (AOperands.empty() && AOptions.Files.empty()) {
+    stream(stdin, nullptr);
+    return;
+  }
+  for (std::size_t i = 0; i < AOperands.size();) {
+    if (AOperands[i] == "-") {
+      if (!stream(stdin, nullptr)) return;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < AOperands.size() && end - i < kOperandsPerBlock && AOperands[end] != "-") ++end;
+    InputBlock block;
+    block.Operands = &AOperands[i];
+    block.OperandCount = end - i;
+    block.Place = {false, i + 1};
+    if (!emit(std::move(block))) return;
+    i = end;
+  }
+  for (const std::string& name : AOptions.Files) {
+    if (name == "-") {
+      if (!stream(stdin, nullptr)) return;
+      continue;
+    }
+    std::FILE* file = OpenFile(name);
+    if (file == nullptr) {
+      InputBlock block;
+      block.Error = name + ": cannot read: " + std::strerror(errno);
+      if (!emit(std::move(block))) return;
+      continue;
+    }
+    const bool more = stream(file, &name);
+    std::fclose(file);
+    if (!more) return;
+  }
+}
+
+} // namespace
+
+int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::string_view ABetween,
+              const EachInput& AEach) {
+  const InputOptions& options = AOut.Options();
+  if (AOperands.empty() && options.Files.empty() && StdinIsTerminal()) return 2;
+
+  // Under -u the results merge into one list, with nothing between them.
+  std::string between(options.Unique ? std::string_view() : ABetween);
+  if (options.Null) std::replace(between.begin(), between.end(), '\n', '\0');
+  if (options.Unique) AOut.StartUnique();
+  const unsigned jobs = options.Jobs != 0 ? options.Jobs : std::max(1U, std::thread::hardware_concurrency());
+
+  bool failed = false;
+  if (jobs == 1) {
+    ProduceBlocks(AOperands, options, [&](InputBlock&& ABlock) {
+      failed = RunBlock(ABlock, AOut, between, AEach, ReportError) || failed;
+      return true;
+    });
+  } else {
+    Pipeline pipeline(jobs, AOut, between, AEach);
+    ProduceBlocks(AOperands, options, [&](InputBlock&& ABlock) { return pipeline.Push(std::move(ABlock)); });
+    failed = pipeline.Finish();
   }
   return failed ? 1 : 0;
 }

@@ -1,58 +1,110 @@
-// urlkit's byte-level input and output: UTF-8 lines in, UTF-8 lines out,
+// urlkit's byte-level input and output: UTF-8 records in, UTF-8 records out,
 // streamed in blocks so that memory stays flat however long the input is.
 #pragma once
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace urlkit {
 
+// How a run reads its inputs and writes its results: the options that every
+// subcommand takes (-j, -f, -z, -u).
+struct InputOptions {
+  unsigned Jobs = 0;              // workers; 0 means one per core, 1 a plain loop
+  std::vector<std::string> Files; // read after the operands, in this order; "-" is stdin
+  bool Null = false;              // records end at NUL, in and out, instead of lines
+  bool Unique = false;            // each distinct output record once
+};
+
 // Standard output, buffered in blocks; no flush per line. A closed pipe
 // (EPIPE) throws OutputClosed so that main can end quietly.
+//
+// The Output of the run also holds the run's InputOptions: every
+// subcommand hands it to RunInputs, which reads them there, and Line ends
+// a record with NUL instead of LF under -z.
 class Output {
 public:
   explicit Output(std::FILE* AFile) : FFile(AFile) { FBuffer.reserve(kBlock); }
+  // An Output that hands each full block to ASink instead of a stream, for
+  // the workers of a parallel run; its records end as ANull says.
+  Output(std::function<void(std::string_view)> ASink, bool ANull);
   ~Output();
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
   void Write(std::string_view ABytes);
   void Write(std::u16string_view AText); // as UTF-8
-  void Line(std::u16string_view AText) { Write(AText); Write(std::string_view("\n")); }
-  void Line(std::string_view ABytes) { Write(ABytes); Write(std::string_view("\n")); }
+  void Line(std::u16string_view AText) { Write(AText); EndRecord(); }
+  void Line(std::string_view ABytes) { Write(ABytes); EndRecord(); }
+  // LF, or NUL under -z.
+  void EndRecord() { Write(std::string_view(FOptions.Null ? "\0" : "\n", 1)); }
   void Flush();
 
-private:
+  InputOptions& Options() noexcept { return FOptions; }
+  // From now on each distinct record is written once, at its first
+  // occurrence (-u): a set of the records written so far, so memory grows
+  // with the distinct records. Help and version text are written before.
+  void StartUnique();
+
   static constexpr std::size_t kBlock = 64 * 1024;
-  std::FILE* FFile;
+
+private:
+  void Deliver(std::string_view ABytes);
+  void WriteFile(std::string_view ABytes);
+
+  std::FILE* FFile = nullptr;
+  std::function<void(std::string_view)> FSink;
   std::string FBuffer;
+  InputOptions FOptions;
+  // -u: the records seen, and the start of a record not yet ended.
+  std::unique_ptr<std::unordered_set<std::string>> FSeen;
+  std::string FPartial;
 };
 
 struct OutputClosed {};
 
-// Lines of a stream: a line ends at LF, CRLF or a CR alone (files with
-// classic Mac line ends would otherwise run together into one input). A
-// last line without a line end counts; an empty stream has no lines. NUL
-// bytes and invalid UTF-8 are kept in the line as bytes.
-class LineReader {
+// Blocks of whole records from a stream, for the pipeline. Lines end at LF,
+// CRLF or a CR alone (files with classic Mac line ends would otherwise run
+// together into one input); under -z records end at NUL, and CR and LF are
+// bytes like any other. A last record without its end counts; an empty
+// stream has none. A block never splits a record (nor a CRLF), so each can
+// be split on its own; it holds about kBlock bytes unless the stream ends,
+// and more when one record is longer.
+class RecordReader {
 public:
-  explicit LineReader(std::FILE* AFile) : FFile(AFile) {}
-  // The next line without its line end, or false at the end of the stream.
-  // Throws rtl::Exception when the stream cannot be read.
-  bool Next(std::string& ALine);
-  std::size_t LineNumber() const noexcept { return FLine; }
+  // Enough records that a worker's share of the run is long beside the
+  // hand-over of a block to it.
+  static constexpr std::size_t kBlock = 128 * 1024;
+
+  RecordReader(std::FILE* AFile, bool ANull) : FFile(AFile), FNull(ANull) {}
+  // The next block, and the number of records in it; false at the end.
+  // Throws rtl::Exception("cannot read") when the stream cannot be read;
+  // the blocks before were whole.
+  bool Next(std::string& ABlock, std::size_t& ACount);
+  // The errno of the failed read.
+  int Errno() const noexcept { return FErrno; }
 
 private:
-  bool Fill();
+  void ReadMore();
+  std::size_t CutAfter() const noexcept;
   std::FILE* FFile;
-  std::vector<char> FBuffer = std::vector<char>(64 * 1024);
-  std::size_t FBegin = 0, FEnd = 0;
-  std::size_t FLine = 0;
+  bool FNull;
+  std::string FData;            // read, not yet handed out
+  std::size_t FNoEndBefore = 0; // FData holds no usable record end before this
   bool FEof = false;
+  bool FFailed = false;
+  int FErrno = 0;
 };
+
+// Calls AOnRecord with each record of a block from RecordReader, without
+// its end.
+void ForEachRecord(std::string_view ABlock, bool ANull,
+                   const std::function<void(std::string_view)>& AOnRecord);
 
 bool StdinIsTerminal();
 
@@ -63,25 +115,38 @@ void InitStreams();
 // "urlkit: error: <AWhat>" on stderr, flushed at once.
 void ReportError(std::string_view AWhat);
 
-// Where an input came from, for error messages: "argument 2", "line 17".
+// Where an input came from, for error messages: "argument 2", "line 17",
+// "urls.txt: line 3"; "record N" instead of "line N" under -z.
 struct InputPlace {
-  bool FromStdin;
+  bool FromStdin; // a record of a stream (stdin or File), not an operand
   std::size_t Number;
+  const std::string* File = nullptr; // the -f name, or none for stdin
+  bool Null = false;
   std::string Describe() const;
 };
 
+using EachInput = std::function<void(std::u16string_view, const InputPlace&, Output&)>;
+
 // Runs AEach on every input text in turn: each operand, with "-" standing
-// for the lines of stdin; with no operands, the lines of stdin unless it is
-// a terminal. An input that is not valid UTF-8, or for which AEach throws,
-// is reported on stderr with its place, and the rest still runs. ABetween
-// is written to AOut before each input but the first, failed ones too, so
-// that output blocks line up with inputs. AEach writes its result to the
-// Output it is given, never to another one, and keeps no state between
-// calls that another input could see.
+// for the records of stdin, then the records of each -f file; with neither
+// operands nor files, the records of stdin unless it is a terminal. An
+// input that is not valid UTF-8, or for which AEach throws rtl::Exception,
+// is reported on stderr with its place, and the rest still runs; so is a
+// file that cannot be opened or read ("urls.txt: cannot read: ..."), and a
+// stdin that cannot be read ("cannot read standard input"). ABetween is
+// written to AOut before each input but the first, failed ones too, so
+// that output blocks line up with inputs; its LFs become NULs under -z, and
+// under -u it is left out (the results merge into one list).
+//
+// AEach writes its result to the Output it is given, never to another one,
+// and keeps no state between calls that another input could see: with
+// more than one job, inputs run at the same time on several threads, each
+// with an Output of its own, and what they write comes out in input order,
+// byte for byte as with one job, errors included.
 //
 // Returns the exit status: 0, 1 when any input failed, 2 when there is no
-// input to read (no operands and stdin is a terminal).
+// input to read (no operands or files, and stdin is a terminal).
 int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::string_view ABetween,
-              const std::function<void(std::u16string_view, const InputPlace&, Output&)>& AEach);
+              const EachInput& AEach);
 
 } // namespace urlkit

@@ -7,6 +7,7 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "rtl/Utf.h"
 
 #ifndef URLLIST_VERSION
@@ -17,8 +18,14 @@ namespace {
 
 constexpr const char* kFooter =
     "Inputs come from the operands; \"-\" reads stdin, one input per line (LF, CRLF or CR; a\n"
-    "last line without one counts). With no operands, stdin is read unless it is a terminal.\n"
-    "Input and output are UTF-8.\n"
+    "last line without one counts); then from each -f FILE in turn, read the same way. With\n"
+    "no operands and no -f, stdin is read unless it is a terminal. Input and output are\n"
+    "UTF-8. Errors name the place: \"argument N\", \"line N\" or \"FILE: line N\" (\"record N\"\n"
+    "under -z).\n"
+    "\n"
+    "Every command takes -j N (worker threads, one per core by default; the output comes in\n"
+    "input order, the same for any N), -f FILE, -z and -u (each distinct output line once;\n"
+    "memory grows with the number of distinct lines).\n"
     "\n"
     "Exit status: 0 success; 1 some input failed (reported on stderr, the others are still\n"
     "processed); 2 usage error.";
@@ -43,6 +50,7 @@ int Run(std::vector<std::string> AArgs) {
   app.footer(kFooter);
   std::string names;
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+    urlkit::AddInputOptions(*sub, out.Options());
     const std::string own = sub->get_footer();
     sub->footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
     sub->set_version_flag("--version", version);
@@ -66,13 +74,14 @@ int Run(std::vector<std::string> AArgs) {
       app.parse(parsed);
       if (app.get_subcommands().empty()) return usageError("no command given; the commands are " + names);
     } catch (const CLI::CallForHelp&) {
-      out.Line(std::string_view(app.help()));
+      // Help and version end in LF, -z or not.
+      out.Write(app.help() + "\n");
       return 0;
     } catch (const CLI::CallForAllHelp&) {
-      out.Line(std::string_view(app.help("", CLI::AppFormatMode::All)));
+      out.Write(app.help("", CLI::AppFormatMode::All) + "\n");
       return 0;
     } catch (const CLI::CallForVersion& e) {
-      out.Line(std::string_view(e.what()));
+      out.Write(std::string(e.what()) + "\n");
       return 0;
     } catch (const CLI::ParseError& e) {
       return usageError(e.what());

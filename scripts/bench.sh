@@ -7,14 +7,16 @@
 # benchmarks and urlkit natively in Release (in build/bench, apart from the
 # test build), times every row of uri_bench with interleaved repetitions,
 # counts instructions per item under callgrind, and prints the table. Then
-# times urlkit parents against the same job in plain Python, the Python
+# times urlkit parents against the same job in plain Python, with -j 1, 2,
+# 4, 8 and all cores against cat writing the same output, the Python
 # package urllist against plain Python, and examples/dask_parents.py on 1,
 # 2 and 4 local workers against urlkit.
 #
 # Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
 # generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
 # encode and decode rows), URLLIST_BENCH_REPETITIONS (default 20),
-# URLLIST_BENCH_URLS (URLs for the Python comparison, default 1000000).
+# URLLIST_BENCH_URLS (URLs for the Python and jobs comparisons, default
+# 1000000).
 # Results stay in build/bench/results.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +45,10 @@ echo
 echo "== urlkit parents against bench/parents.py" >&2
 python3 bench/parents_vs_python.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" \
   | tee "$out/parents.txt"
+
+echo
+echo "== urlkit parents with -j 1, 2, 4, 8 and all cores, against cat" >&2
+/usr/bin/python3 bench/jobs.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" | tee "$out/jobs.md"
 
 # The Python package (built for Debian's python3 in the same tree) against
 # plain Python, then the Dask example against urlkit.

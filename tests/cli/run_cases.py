@@ -5,9 +5,11 @@ Each case in the JSON table has: "name", "args" (list), and optionally
 "stdin" (text, or "stdin_hex" for raw bytes, or "stdin": null for a
 terminal-less /dev/null, or "tty": true for a terminal), "stdout" (exact
 text), "stdout_contains" or "stdout_once" (a text found exactly once),
-"stderr" (exact text) or "stderr_contains", and "status". Under an
-emulator (Wine) stderr is not compared, because Wine writes lines of its
-own there, and the terminal cases are skipped: Wine's console is its own.
+"stderr" (exact text) or "stderr_contains", "status", and "files" (name:
+text, or "files_hex" for raw bytes) and "dirs" (names), made in an empty
+directory that the case runs in. Under an emulator (Wine) stderr is not
+compared, because Wine writes lines of its own there, and the terminal
+cases are skipped: Wine's console is its own.
 """
 import argparse
 import json
@@ -15,6 +17,7 @@ import os
 import pty
 import subprocess
 import sys
+import tempfile
 
 
 def main():
@@ -41,13 +44,22 @@ def main():
             data = case["stdin"].encode("utf-8")
         else:
             data = None
-        run = subprocess.run(
-            prefix + [opts.urlkit] + case["args"],
-            input=data,
-            stdin=tty[1] if tty else subprocess.DEVNULL if data is None else None,
-            capture_output=True,
-            timeout=120,
-        )
+        with tempfile.TemporaryDirectory() as cwd:
+            files = {name: text.encode("utf-8") for name, text in case.get("files", {}).items()}
+            files.update({name: bytes.fromhex(h) for name, h in case.get("files_hex", {}).items()})
+            for name in case.get("dirs", []):
+                os.mkdir(os.path.join(cwd, name))
+            for name, content in files.items():
+                with open(os.path.join(cwd, name), "wb") as f:
+                    f.write(content)
+            run = subprocess.run(
+                prefix + [os.path.abspath(opts.urlkit)] + case["args"],
+                input=data,
+                stdin=tty[1] if tty else subprocess.DEVNULL if data is None else None,
+                capture_output=True,
+                timeout=120,
+                cwd=cwd,
+            )
         if tty:
             os.close(tty[0])
             os.close(tty[1])

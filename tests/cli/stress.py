@@ -6,7 +6,9 @@ Each row of CASES names an input that is generated in the work directory
 what must hold: the exit status, stderr, the output (exactly, or its line
 count), and a bound on the peak resident memory of the urlkit process. The
 memory bounds are generous; what they catch is growth with the input, such
-as a stream held in memory instead of read line by line.
+as a stream held in memory instead of read line by line. urlkit runs with
+its default jobs, one worker per core; a case with "same_as_j1" runs again
+with -j 1, and stdout and stderr must be the same bytes.
 
   stress.py --urlkit PATH [--emulator WINE] [--rss-slack-mb N] WORKDIR
 
@@ -14,6 +16,7 @@ as a stream held in memory instead of read line by line.
 in quarantine, and Wine maps its own DLLs into the process.
 """
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -115,7 +118,11 @@ def directory(path, _size):
 CASES = [
     {"name": "100 MB of URLs on stdin stream in constant memory",
      "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents"],
-     "status": 1, "max_rss_mb": 64},
+     "status": 1, "max_rss_mb": 64, "same_as_j1": True},
+    {"name": "100 MB of URLs: -u keeps each first occurrence in input order",
+     "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents", "-u"],
+     # Nearly every line of this stream is distinct, and -u keeps them all.
+     "status": 1, "max_rss_mb": 1024, "same_as_j1": True, "lines": None},
     {"name": "a 10 MB line is listed, and so is the line after it",
      "input": ("line-10mb.txt", long_line, 10 * MIB), "args": ["parents"],
      "status": 0, "stderr": b"", "max_rss_mb": 400},
@@ -134,7 +141,7 @@ CASES = [
     # The other subcommands stream the same way and take the long line too.
     {"name": "parse prints the 10 MB line as one JSON object",
      "input": ("line-10mb.txt", long_line, 10 * MIB), "args": ["parse"],
-     "lines": 2, "status": 0, "stderr": b"", "max_rss_mb": 600},
+     "lines": 2, "status": 0, "stderr": b"", "max_rss_mb": 600, "same_as_j1": True},
     {"name": "encode --url escapes the 10 MB line",
      "input": ("line-10mb.txt", long_line, 10 * MIB), "args": ["encode", "--url"],
      "lines": 2, "status": 0, "stderr": b"", "max_rss_mb": 600},
@@ -207,6 +214,7 @@ def run(argv, stdin_path, read_lines, only, timeout):
         timer.start()
         head = bytearray()
         newlines = 0
+        digest = hashlib.sha256()
         try:
             if read_lines is not None:
                 while newlines < read_lines:
@@ -221,6 +229,7 @@ def run(argv, stdin_path, read_lines, only, timeout):
                     chunk = p.stdout.read1(MIB)
                     if not chunk:
                         break
+                    digest.update(chunk)
                     newlines += chunk.count(b"\n")
                     if len(head) < MIB:
                         head += chunk[: MIB - len(head)]
@@ -233,14 +242,16 @@ def run(argv, stdin_path, read_lines, only, timeout):
             timer.cancel()
         # Line by line: 100 MB of input can bring megabytes of reports.
         ferr.seek(0)
-        stderr = {"head": b"", "errors": 0, "other": None}
+        stderr = {"head": b"", "errors": 0, "other": None, "digest": hashlib.sha256()}
         for line in ferr:
+            stderr["digest"].update(line)
             if len(stderr["head"]) < 4096:
                 stderr["head"] += line
             stderr["errors"] += line.startswith(b"urlkit: error: ")
             if stderr["other"] is None and not (only and re.fullmatch(only, line)):
                 stderr["other"] = line
     return {"status": p.returncode, "head": bytes(head), "newlines": newlines, "stderr": stderr,
+            "digest": digest.hexdigest(), "stderr_digest": stderr["digest"].hexdigest(),
             "rss_mb": usage.ru_maxrss / 1024, "floor_mb": floor / 1024,
             "seconds": time.monotonic() - started}
 
@@ -260,7 +271,9 @@ def main():
     cases = [c for c in CASES if not (opts.emulator and c.get("native_only"))]
     for case in cases:
         path, want = make_input(opts.workdir, case["input"])
-        if "lines" in case:  # the case's own count, for another subcommand
+        if case.get("lines", 0) is None:  # no count: another comparison decides
+            want = {}
+        elif "lines" in case:  # the case's own count, for another subcommand
             want = {"lines": case["lines"], "errors": case.get("errors", 0)}
         got = run(prefix + [opts.urlkit] + case["args"], path, case.get("read_lines"),
                   case.get("stderr_only"), opts.timeout)
@@ -282,6 +295,14 @@ def main():
                 problems.append(f"stderr holds {err['other'][:300]!r}")
             if "errors" in want and case.get("read_lines") is None and err["errors"] != want["errors"]:
                 problems.append(f"{err['errors']} errors reported, expected {want['errors']}")
+        if case.get("same_as_j1"):
+            one = run(prefix + [opts.urlkit] + case["args"] + ["-j", "1"], path, None, None,
+                      opts.timeout)
+            if (one["status"], one["digest"]) != (got["status"], got["digest"]):
+                problems.append(f"-j 1 gives status {one['status']} and other output")
+            # Wine adds its own lines to stderr at times.
+            if not opts.emulator and one["stderr_digest"] != got["stderr_digest"]:
+                problems.append(f"-j 1 gives other stderr: {one['stderr']['head'][:300]!r}")
         bound = case["max_rss_mb"] + opts.rss_slack_mb
         if got["rss_mb"] > bound:
             problems.append(f"peak RSS {got['rss_mb']:.1f} MiB, bound {bound:.0f} MiB")

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""`urlkit parents` over 1,000,000 URLs with -j 1, 2, 4, 8 and all cores,
+against `cat` writing the same output bytes to the same sink.
+
+    bench/jobs.py path/to/urlkit [--urls N] [--repetitions R]
+
+The URLs are those of bench/parents_vs_python.py, in a temporary file, read
+from stdin; the output goes to a file beside it, the sink of every row.
+Each row is the fastest of R interleaved runs (default 5). The limit rows:
+`cat` copying the output file to the sink (writing), `cat` reading the
+input to /dev/null (reading), and all cores with stdout on /dev/null (the
+listing without the write). Exits 1 when an output differs from -j 1.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from parents_vs_python import generate, same_file  # noqa: E402
+
+
+def wall(command, stdin_path, stdout_path):
+    with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
+        start = time.perf_counter()
+        status = subprocess.run(command, stdin=stdin, stdout=stdout).returncode
+        seconds = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"jobs: {' '.join(command)} failed")
+    return seconds
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("urlkit")
+    parser.add_argument("--urls", type=int, default=1_000_000)
+    parser.add_argument("--repetitions", type=int, default=5)
+    args = parser.parse_args()
+    cores = os.cpu_count() or 1
+
+    with tempfile.TemporaryDirectory() as tmp:
+        urls, sink = os.path.join(tmp, "urls.txt"), os.path.join(tmp, "out.txt")
+        reference = os.path.join(tmp, "reference.txt")
+        generate(urls, args.urls)
+        wall([args.urlkit, "parents", "-j", "1"], urls, reference)  # and warms the page cache
+        out_bytes, in_bytes = os.path.getsize(reference), os.path.getsize(urls)
+
+        rows = [(f"urlkit parents -j {j}", [args.urlkit, "parents", "-j", str(j)], urls, sink)
+                for j in sorted({1, 2, 4, 8, cores})]
+        rows += [(f"urlkit parents -j {cores}, stdout /dev/null (no write)",
+                  [args.urlkit, "parents", "-j", str(cores)], urls, os.devnull),
+                 ("cat of the output to the sink (write limit)", ["cat"], reference, sink),
+                 ("cat of the input to /dev/null (read limit)", ["cat"], urls, os.devnull)]
+        best = {name: float("inf") for name, *_ in rows}
+        identical = True
+        for _ in range(args.repetitions):
+            for name, command, stdin_path, stdout_path in rows:
+                best[name] = min(best[name], wall(command, stdin_path, stdout_path))
+                if stdout_path == sink and command[0] == args.urlkit:
+                    identical = identical and same_file(sink, reference)
+
+    one = best["urlkit parents -j 1"]
+    print(f"urls: {args.urls}, input {in_bytes / 1e6:.1f} MB, output {out_bytes / 1e6:.1f} MB, "
+          f"{cores} cores; outputs identical to -j 1: {identical}")
+    print()
+    print("| row | seconds | M URLs/s | MB/s | x -j 1 |")
+    print("|---|---:|---:|---:|---:|")
+    for name, command, stdin_path, _ in rows:
+        s = best[name]
+        if command[0] == args.urlkit:  # MB/s of output
+            print(f"| {name} | {s:.3f} | {args.urls / s / 1e6:.2f} | {out_bytes / s / 1e6:,.0f} | "
+                  f"{one / s:.2f} |")
+        else:  # MB/s of what cat copies
+            copied = out_bytes if "output" in name else in_bytes
+            print(f"| {name} | {s:.3f} |  | {copied / s / 1e6:,.0f} |  |")
+    return 0 if identical else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,176 @@
+#include "cli/Pipeline.h"
+
+#include <cstdio>
+
+namespace urlkit {
+
+namespace {
+
+void WriteErrors(std::string_view ALines) {
+  if (ALines.empty()) return;
+  std::fwrite(ALines.data(), 1, ALines.size(), stderr);
+  std::fflush(stderr);
+}
+
+} // namespace
+
+Pipeline::Pipeline(unsigned AWorkers, Output& AOut, std::string_view ABetween, const EachInput& AEach)
+    : FWorkers(AWorkers), FMaxHeld(2 * std::size_t(AWorkers) + 2), FOut(AOut), FNull(AOut.Options().Null),
+      FBetween(ABetween), FEach(AEach) {}
+
+Pipeline::~Pipeline() {
+  if (FThreads.empty()) return;
+  Stop(nullptr);
+  JoinAll();
+}
+
+bool Pipeline::Push(InputBlock&& ABlock) {
+  std::unique_lock lock(FMutex);
+  FRoom.wait(lock, [&] { return FStop || FSlots.size() < FMaxHeld; });
+  if (FStop) return false;
+  std::unique_ptr<Slot> slot;
+  if (FFree.empty()) {
+    slot = std::make_unique<Slot>();
+  } else {
+    slot = std::move(FFree.back());
+    FFree.pop_back();
+  }
+  // The caller gets the emptied block of an earlier slot back: buffers go
+  // round instead of being freed by one thread and allocated by another.
+  std::swap(slot->In, ABlock);
+  ABlock.Records.clear();
+  ABlock.Error.clear();
+  ABlock.Operands = nullptr;
+  ABlock.OperandCount = 0;
+  slot->Seq = FHead + FSlots.size();
+  FSlots.push_back(std::move(slot));
+  ++FPushed;
+  // Workers start as the blocks come: a run of a few operands takes one.
+  if (FIdle == 0 && FThreads.size() < FWorkers) FThreads.emplace_back([this] { Work(); });
+  lock.unlock();
+  FWork.notify_one();
+  return true;
+}
+
+bool Pipeline::Finish() {
+  {
+    std::lock_guard lock(FMutex);
+    FClosed = true;
+  }
+  FWork.notify_all();
+  JoinAll();
+  if (FError) std::rethrow_exception(FError);
+  return FFailed;
+}
+
+void Pipeline::JoinAll() {
+  for (std::thread& t : FThreads) t.join();
+  FThreads.clear();
+}
+
+void Pipeline::Stop(std::exception_ptr AError) {
+  {
+    std::lock_guard lock(FMutex);
+    if (!FError) FError = AError;
+    FStop = true;
+  }
+  FWork.notify_all();
+  FTurn.notify_all();
+  FRoom.notify_all();
+}
+
+void Pipeline::Work() {
+  try {
+    // One Output per worker, pointed at the block at hand.
+    Slot* slot = nullptr;
+    Output out([&](std::string_view ABytes) { Emit(*slot, ABytes); }, FNull);
+    for (;;) {
+      {
+        std::unique_lock lock(FMutex);
+        ++FIdle;
+        FWork.wait(lock, [&] { return FStop || FTaken < FPushed || FClosed; });
+        --FIdle;
+        if (FStop || FTaken == FPushed) return;
+        slot = FSlots[FTaken - FHead].get();
+        ++FTaken;
+      }
+      Run(*slot, out);
+    }
+  } catch (const Stopped&) {
+    // Another thread stopped the run and holds its cause.
+  } catch (...) {
+    Stop(std::current_exception());
+  }
+}
+
+void Pipeline::Run(Slot& ASlot, Output& AOut) {
+  const bool failed =
+      RunBlock(ASlot.In, AOut, FBetween, FEach, [&](std::string_view AWhat) { Report(ASlot, AWhat); });
+  AOut.Flush();
+  Complete(ASlot, failed);
+}
+
+// Only the worker of the head block, the oldest one not yet written, writes
+// to FOut and stderr, and so does the worker that completes it, for it and
+// the completed blocks after it; the head moves under the lock, so the
+// writes of one block happen before those of the next.
+void Pipeline::Emit(Slot& ASlot, std::string_view ABytes) {
+  std::unique_lock lock(FMutex);
+  if (FStop) throw Stopped{};
+  if (ASlot.Seq != FHead) {
+    ASlot.Out.append(ABytes);
+    if (ASlot.Out.size() < kHeld) return;
+    // Held long enough: the rest streams once the blocks before are out.
+    FTurn.wait(lock, [&] { return FStop || ASlot.Seq == FHead; });
+    if (FStop) throw Stopped{};
+    lock.unlock();
+    Drain(ASlot);
+    return;
+  }
+  lock.unlock();
+  Drain(ASlot); // what it held before it became the head
+  FOut.Write(ABytes);
+}
+
+void Pipeline::Report(Slot& ASlot, std::string_view AWhat) {
+  std::string line = "urlkit: error: ";
+  line.append(AWhat).push_back('\n');
+  std::unique_lock lock(FMutex);
+  if (ASlot.Seq != FHead) {
+    ASlot.Errs += line;
+    return;
+  }
+  lock.unlock();
+  Drain(ASlot);
+  WriteErrors(line);
+}
+
+void Pipeline::Complete(Slot& ASlot, bool AFailed) {
+  std::unique_lock lock(FMutex);
+  FFailed = FFailed || AFailed;
+  ASlot.Done = true;
+  if (FStop || ASlot.Seq != FHead) return; // the worker of a block before it writes it
+  while (!FSlots.empty() && FSlots.front()->Done) {
+    Slot& head = *FSlots.front();
+    lock.unlock();
+    Drain(head);
+    lock.lock();
+    head.Done = false;
+    FFree.push_back(std::move(FSlots.front()));
+    FSlots.pop_front();
+    ++FHead;
+  }
+  FTurn.notify_all();
+  FRoom.notify_one();
+}
+
+void Pipeline::Drain(Slot& ASlot) {
+  if (!ASlot.Out.empty()) {
+    FOut.Write(ASlot.Out);
+    ASlot.Out.clear();
+  }
+  WriteErrors(ASlot.Errs);
+  ASlot.Errs.clear();
+}
+
+} // namespace urlkit

@@ -1,0 +1,104 @@
+// The blocks of inputs that RunInputs processes, in one loop or on several
+// threads with the results written in input order.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "cli/Io.h"
+
+namespace urlkit {
+
+// A run of consecutive inputs of one source: whole records of a stream, or
+// operands. Place is the place of the first; the others count on from it.
+struct InputBlock {
+  std::string Records;                              // a block from RecordReader
+  const std::string* Operands = nullptr;            // or these
+  std::size_t OperandCount = 0;
+  InputPlace Place{false, 0};
+  bool First = false;                               // holds the run's first input
+  std::string Error;                                // a failure after the inputs, reported after them
+};
+
+// Runs AEach on every input of ABlock, writing ABetween before each input
+// but the run's first, and passes each error line (without "urlkit: error: ")
+// to AReport. Returns whether any input failed.
+bool RunBlock(const InputBlock& ABlock, Output& AOut, std::string_view ABetween, const EachInput& AEach,
+              const std::function<void(std::string_view)>& AReport);
+
+// Blocks processed by up to AWorkers threads, started as blocks come, and
+// written to AOut, and their errors to stderr, in the order they were
+// pushed. At most a few blocks per worker are held at a time: Push waits
+// for room. A block's results wait in memory only up to kHeld bytes; past
+// that its worker waits until the blocks before it are written, and then
+// writes straight through.
+class Pipeline {
+public:
+  Pipeline(unsigned AWorkers, Output& AOut, std::string_view ABetween, const EachInput& AEach);
+  ~Pipeline(); // stops and joins the workers when Finish was not reached
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+
+  // False when the run has stopped (a write failed, or a worker threw
+  // something other than rtl::Exception): push no more, call Finish.
+  bool Push(InputBlock&& ABlock);
+  // Waits for every block to be written and returns whether an input
+  // failed. Rethrows what stopped the run: OutputClosed, or the worker's
+  // exception.
+  bool Finish();
+
+  static constexpr std::size_t kHeld = 1024 * 1024;
+
+private:
+  struct Slot {
+    InputBlock In;
+    std::size_t Seq = 0;
+    std::string Out;  // results not yet written
+    std::string Errs; // error lines not yet written, each with its LF
+    bool Done = false;
+  };
+  struct Stopped {};
+
+  void Work();
+  void Run(Slot& ASlot, Output& AOut);
+  void Emit(Slot& ASlot, std::string_view ABytes);
+  void Report(Slot& ASlot, std::string_view AWhat);
+  void Complete(Slot& ASlot, bool AFailed);
+  void Drain(Slot& ASlot);
+  void Stop(std::exception_ptr AError);
+  void JoinAll();
+
+  const unsigned FWorkers;
+  const std::size_t FMaxHeld; // blocks pushed and not yet written
+  Output& FOut;
+  const bool FNull;
+  const std::string_view FBetween;
+  const EachInput& FEach;
+
+  std::mutex FMutex;
+  std::condition_variable FWork; // a block to take, or the end
+  std::condition_variable FTurn; // the head moved, or the run stopped
+  std::condition_variable FRoom; // a block was written
+  std::deque<std::unique_ptr<Slot>> FSlots; // from the head, the oldest unwritten block
+  std::vector<std::unique_ptr<Slot>> FFree; // written, to be used again
+  std::size_t FHead = 0;   // Seq of FSlots.front()
+  std::size_t FPushed = 0; // blocks pushed
+  std::size_t FTaken = 0;  // blocks taken by a worker
+  unsigned FIdle = 0;      // workers waiting for a block
+  bool FClosed = false;    // no more blocks
+  bool FStop = false;
+  bool FFailed = false;
+  std::exception_ptr FError;
+  std::vector<std::thread> FThreads;
+};
+
+} // namespace urlkit
