@@ -27,8 +27,9 @@ rm -f "$shot"
 export exe shot
 # Inside the X server: start the program, wait for its window to be
 # mapped, take the picture, close the program.
-export -f wine_server_start wine_server_stop
+export root
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  source "$root/scripts/wine-vars.sh"
   wine_server_start
   wine "$exe" >/dev/null 2>&1 </dev/null &
   pid=$!

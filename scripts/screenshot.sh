@@ -19,8 +19,9 @@ export exe=$root/build/windows/app/urllist.exe press=$root/build/windows/tests/a
 export raw=$root/build/screenshots/after-press.png
 mkdir -p "$(dirname "$raw")" "$(dirname "$out")"
 rm -f "$raw"
-export -f wine_server_start wine_server_stop
+export root
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  source "$root/scripts/wine-vars.sh"
   wine_server_start
   wine "$exe" >/dev/null 2>&1 </dev/null &
   pid=$!
