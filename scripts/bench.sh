@@ -4,11 +4,12 @@
 #   URLLIST_BENCH_CORPUS=path/to/urls.txt scripts/bench.sh
 #
 # Installs the peer libraries and valgrind (deps.sh bench), builds the
-# benchmarks and urlkit natively in Release (in build/bench, apart from the
-# test build), times every row of uri_bench with interleaved repetitions,
-# counts instructions per item under callgrind, and prints the table. Then
-# times urlkit parents against the same job in plain Python, with -j 1, 2,
-# 4, 8 and all cores against cat writing the same output, the Python
+# benchmarks and urlkit natively in Release (the bench preset, in
+# build/bench, apart from the test build), times every row of uri_bench
+# with interleaved repetitions, counts instructions per item under
+# callgrind, and prints the table. Then times urlkit parents against the
+# same job in plain Python, with -j 1, 2, 4, 8 and all cores against cat
+# writing the same output, the Python
 # package urllist against plain Python, and examples/dask_parents.py on 1,
 # 2 and 4 local workers against urlkit.
 #
@@ -25,9 +26,8 @@ cd "$root"
 
 build=build/bench
 out=$build/results
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DURLLIST_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target uri_bench urlkit >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
 mkdir -p "$out"
 
 exe=$build/bench/uri_bench
@@ -53,7 +53,7 @@ echo "== urlkit parents with -j 1, 2, 4, 8 and all cores, against cat" >&2
 # The Python package (built for Debian's python3 in the same tree) against
 # plain Python, then the Dask example against urlkit.
 if cmake --build "$build" --target help | grep -q urllist_python; then
-  cmake --build "$build" -j"$jobs" --target urllist_python >/dev/null
+  cmake --build --preset bench --target urllist_python >/dev/null
   echo
   echo "== the urllist package against bench/parents.py" >&2
   PYTHONPATH=$build/python /usr/bin/python3 bench/module_vs_python.py --urls "${URLLIST_BENCH_URLS:-1000000}" \

@@ -6,7 +6,7 @@
 # Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-common=(cmake make g++ python3 libcli11-dev nlohmann-json3-dev)
+common=(cmake make ninja-build g++ python3 libcli11-dev nlohmann-json3-dev)
 cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
        wine wine64 fonts-wine fonts-liberation)
 display=(xvfb xauth x11-utils imagemagick)

@@ -18,8 +18,7 @@ shift || true
 case $seconds in ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a number" >&2; exit 2 ;; esac
 
 build=$root/build/fuzz
-cmake --preset fuzz -DURLLIST_WERROR=ON >/dev/null
-cmake --build --preset fuzz -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --workflow --preset fuzz >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -55,10 +55,8 @@ if [ "$test" = ON ]; then
   echo "== package: test the .deb"
   ctest --test-dir "$native" --output-on-failure -j"$jobs"
   echo "== package: test the zip under Wine"
-  # Run from scripts/test.sh, the shared prefix and its server are up
-  # already, and a second server for it would fail to start.
-  if [ "${WINEPREFIX:-}" != "$("$root/scripts/wine-prefix.sh")" ]; then
-    source "$root/scripts/wine-env.sh"
-  fi
-  ctest --test-dir "$windows" --output-on-failure -j"$jobs"
+  # What the windows test preset gives its tests; the tests' fixture starts
+  # and stops the server.
+  source "$root/scripts/wine-vars.sh"
+  WINEPREFIX=$urllist_test_prefix ctest --test-dir "$windows" --output-on-failure -j"$jobs"
 fi

@@ -13,7 +13,8 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs" --target urllist >/dev/null
 exe=$root/build/windows/app/urllist.exe
 
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+source "$root/scripts/wine-vars.sh"
+export WINEPREFIX
 WINEPREFIX=$("$root/scripts/wine-prefix.sh" --display)
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -26,8 +27,10 @@ rm -f "$shot"
 export exe shot
 # Inside the X server: start the program, wait for its window to be
 # mapped, take the picture, close the program.
+export root
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  wineserver -p >/dev/null 2>&1 </dev/null
+  source "$root/scripts/wine-vars.sh"
+  wine_server_start
   wine "$exe" >/dev/null 2>&1 </dev/null &
   pid=$!
   for _ in $(seq 100); do
@@ -38,7 +41,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   import -window root "$shot"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  wineserver -k >/dev/null 2>&1 || true
+  wine_server_stop
 '
 [ -s "$shot" ] || { echo "run.sh: no screenshot taken" >&2; exit 1; }
 echo "$shot"

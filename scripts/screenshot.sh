@@ -12,21 +12,24 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs" --target urllist urllist_press >/dev/null
 
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+source "$root/scripts/wine-vars.sh"
+export WINEPREFIX
 WINEPREFIX=$("$root/scripts/wine-prefix.sh" --display)
 export exe=$root/build/windows/app/urllist.exe press=$root/build/windows/tests/app/urllist_press.exe
 export raw=$root/build/screenshots/after-press.png
 mkdir -p "$(dirname "$raw")" "$(dirname "$out")"
 rm -f "$raw"
+export root
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  wineserver -p >/dev/null 2>&1 </dev/null
+  source "$root/scripts/wine-vars.sh"
+  wine_server_start
   wine "$exe" >/dev/null 2>&1 </dev/null &
   pid=$!
   wine "$press" press </dev/null
   import -window root "$raw"
   wine "$press" close </dev/null || true
   wait "$pid" || true
-  wineserver -k >/dev/null 2>&1 || true
+  wine_server_stop
 '
 # The screen is black around the window: trim to it, keep a small margin.
 convert "$raw" -trim +repage -bordercolor black -border 8 -strip "$out"

@@ -10,22 +10,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/deps.sh" test
 
+# Each suite is a workflow preset: configure, build, test, with CI's
+# warnings-as-errors and tests on. A workflow takes no -j: ctest reads its
+# parallel level from here, and so does the build.
 jobs=$(nproc 2>/dev/null || echo 2)
-# Tests are asked for explicitly, whatever an earlier configure cached.
-werror="-DURLLIST_WERROR=ON -DURLLIST_BUILD_TESTS=ON"
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
 
 echo "== native: build and test"
-cmake --preset native $werror >/dev/null
-cmake --build --preset native -j"$jobs"
-ctest --preset native -j"$jobs"
+cmake --workflow --preset native
 
-echo "== windows: build"
-cmake --preset windows $werror >/dev/null
-cmake --build --preset windows -j"$jobs"
-
-echo "== windows: test under Wine"
-source "$root/scripts/wine-env.sh"
-ctest --preset windows -j"$jobs"
+# The tests under Wine; their fixture starts and stops the Wine server.
+echo "== windows: build and test under Wine"
+cmake --workflow --preset windows
 
 # -- release packages: the zip and the .deb from builds of their own, then
 # tested as users get them (the zip unpacked and run under Wine, the .deb
@@ -36,9 +33,7 @@ echo "== packages: build and test"
 # -- reliability: the native suite (benchmarks aside) under ASan + UBSan,
 # then 60 s of each fuzz target (clang libFuzzer). About ten minutes.
 echo "== asan: build and test"
-cmake --preset asan $werror >/dev/null
-cmake --build --preset asan -j"$jobs"
-ctest --preset asan -j"$jobs"
+cmake --workflow --preset asan
 
 echo "== fuzz: 60 s per target"
 "$root/scripts/fuzz.sh" 60

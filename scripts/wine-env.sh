@@ -1,14 +1,8 @@
-# Sourced: sets up the shared Wine prefix for this shell and warms it.
-#
-# Wine's helper processes inherit the pipes of whoever starts the
-# wineserver; if that is ctest, ctest waits for them forever. So the
-# server is started here, persistent, before any test, and stopped when
-# the sourcing shell exits.
-root=${root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-export WINEPREFIX
-WINEPREFIX=$("$root/scripts/wine-prefix.sh")
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
-wineserver -p >/dev/null 2>&1 </dev/null
-wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# Sourced: sets up the tests' Wine prefix for this shell, to run the
+# Windows programs by hand (`wine build/windows/cli/urlkit.exe ...`);
+# ctest --preset windows needs none of this. The server is started here,
+# persistent, and stopped when the sourcing shell exits.
+source "$(dirname "${BASH_SOURCE[0]}")/wine-vars.sh"
+export WINEPREFIX=$urllist_test_prefix
+"$(dirname "${BASH_SOURCE[0]}")/wine-fixture.sh" start
+trap wine_server_stop EXIT

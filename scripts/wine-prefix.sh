@@ -15,8 +15,9 @@
 # tests. Prints the prefix path on stdout.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/wine-vars.sh"
 driver=null
-default=${WINEPREFIX_URLLIST:-$here/build/wineprefix}
+default=${WINEPREFIX_URLLIST:-$urllist_test_prefix}
 if [ "${1:-}" = --display ]; then
   driver=x11
   default=$here/build/wineprefix-x11
@@ -39,7 +40,7 @@ if [ -n "$dpi" ]; then
     rm -rf "$prefix"
     cp -a "$base" "$prefix" # about a second; a new prefix takes fifteen
     rm -f "$stamp"
-    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+    export WINEPREFIX=$prefix
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     wineserver -w
     touch "$stamp"
@@ -48,7 +49,7 @@ if [ -n "$dpi" ]; then
   exit 0
 fi
 
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+export WINEPREFIX=$prefix
 
 if [ ! -f "$stamp" ] || [ "$stamp" -ot "$0" ]; then
   rm -rf "$prefix"

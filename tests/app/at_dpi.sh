@@ -7,10 +7,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 dpi=$1
 shift
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+source "$here/scripts/wine-vars.sh"
+export WINEPREFIX
 WINEPREFIX=$("$here/scripts/wine-prefix.sh" --dpi "$dpi")
 # The server and Wine's helpers must not hold the test's output pipes.
-wineserver -p >/dev/null 2>&1 </dev/null
-wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wine_server_start
+trap wine_server_stop EXIT
 wine "$@"
