@@ -1,5 +1,7 @@
 #include "app/ParentURL.h"
 
+#include <string>
+
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"
 
@@ -51,6 +53,11 @@ void ParentInto(const IdURI::TIdURI& AURI, std::size_t ALength, bool AWithTraili
   AOut.append(path.substr(0, fromPath)).append(document.substr(0, keep - fromPath));
 }
 
+std::u16string Decimal(std::size_t AValue) {
+  const std::string digits = std::to_string(AValue);
+  return std::u16string(digits.begin(), digits.end());
+}
+
 } // namespace
 
 std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash) {
@@ -83,4 +90,20 @@ std::vector<std::u16string> ListParentURLs(std::u16string_view AText) {
   std::vector<std::u16string> lines;
   ListParentURLs(AText, [&](std::u16string_view ALine) { lines.emplace_back(ALine); });
   return lines;
+}
+
+EListingTooLong::EListingTooLong(std::size_t ALineLimit, std::size_t ALimit)
+    : rtl::Exception(u"一覧が長すぎるため、途中で打ち切りました (1 行は " + Decimal(ALineLimit) + u" 文字まで、全体で " +
+                     Decimal(ALimit) + u" 文字まで)") {}
+
+void ListParentURLsLimited(std::u16string_view AText, std::size_t ALineLimit, std::size_t ALimit,
+                           const std::function<void(std::u16string_view)>& AOnLine) {
+  std::size_t total = 0;
+  // The throw leaves ListParentURLs before it computes the next parent,
+  // so a stopped press costs no more than what it listed plus one step.
+  ListParentURLs(AText, [&](std::u16string_view ALine) {
+    if (ALine.size() > ALineLimit || ALine.size() + 2 > ALimit - total) throw EListingTooLong(ALineLimit, ALimit);
+    total += ALine.size() + 2;
+    AOnLine(ALine);
+  });
 }
