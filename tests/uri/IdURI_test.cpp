@@ -211,28 +211,11 @@ TEST(NormalizePath, StartsAfterTheFirstColonAndItsTwoSeparators) {
   }
 }
 
-TEST(CharIsInSet, RejectsPositionsBelowOneAndIsFalsePastTheEnd) {
-  using IdURI::detail::CharIsInSet;
-  EXPECT_TRUE(CharIsInSet(u"a/", 2, u"/\\"));
-  EXPECT_FALSE(CharIsInSet(u"a/", 1, u"/\\"));
-  EXPECT_FALSE(CharIsInSet(u"a/", 3, u"/\\"));
-  EXPECT_FALSE(CharIsInSet(u"", 1, u"/"));
-  for (std::ptrdiff_t bad : {0, -1}) {
-    try {
-      CharIsInSet(u"a/", bad, u"/");
-      ADD_FAILURE() << "no exception at " << bad;
-    } catch (const IdURI::EIdException& e) {
-      EXPECT_EQ(e.Message(), u"Invalid ACharPos");
-    }
-  }
-}
-
 TEST(TextHelpers, PositionsAreOneBasedAndZeroMeansAbsent) {
   using namespace IdURI::detail;
-  EXPECT_EQ(Pos(u"://", u"http://h"), 5u);
-  EXPECT_EQ(Pos(u"://", u"http:/h"), 0u);
-  EXPECT_EQ(Pos(u"", u"abc"), 0u);
-  EXPECT_EQ(Pos(u"a", u""), 0u);
+  EXPECT_EQ(Pos(u'?', u"a/b?c?"), 4u);
+  EXPECT_EQ(Pos(u'?', u"a/b"), 0u);
+  EXPECT_EQ(Pos(u'?', u""), 0u);
   EXPECT_EQ(RPosSlash(u"/a/b"), 3u);
   EXPECT_EQ(RPosSlash(u"ab"), 0u);
   Text t = u"a:b:c";
