@@ -1,7 +1,5 @@
 #include "app/ParentURL.h"
 
-#include <string>
-
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"
 
@@ -53,11 +51,6 @@ void ParentInto(const IdURI::TIdURI& AURI, std::size_t ALength, bool AWithTraili
   AOut.append(path.substr(0, fromPath)).append(document.substr(0, keep - fromPath));
 }
 
-std::u16string Decimal(std::size_t AValue) {
-  const std::string digits = std::to_string(AValue);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 } // namespace
 
 std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash) {
@@ -93,8 +86,8 @@ std::vector<std::u16string> ListParentURLs(std::u16string_view AText) {
 }
 
 EListingTooLong::EListingTooLong(std::size_t ALineLimit, std::size_t ALimit)
-    : rtl::Exception(u"一覧が長すぎるため、途中で打ち切りました (1 行は " + Decimal(ALineLimit) + u" 文字まで、全体で " +
-                     Decimal(ALimit) + u" 文字まで)") {}
+    : rtl::Exception(u"一覧が長すぎるため、途中で打ち切りました (1 行は " + rtl::Decimal(ALineLimit) + u" 文字まで、全体で " +
+                     rtl::Decimal(ALimit) + u" 文字まで)") {}
 
 void ListParentURLsLimited(std::u16string_view AText, std::size_t ALineLimit, std::size_t ALimit,
                            const std::function<void(std::u16string_view)>& AOnLine) {
