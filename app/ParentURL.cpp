@@ -84,3 +84,19 @@ std::vector<std::u16string> ListParentURLs(std::u16string_view AText) {
   ListParentURLs(AText, [&](std::u16string_view ALine) { lines.emplace_back(ALine); });
   return lines;
 }
+
+EListingTooLong::EListingTooLong(std::size_t ALineLimit, std::size_t ALimit)
+    : rtl::Exception(u"一覧が長すぎるため、途中で打ち切りました (1 行は " + rtl::Decimal(ALineLimit) + u" 文字まで、全体で " +
+                     rtl::Decimal(ALimit) + u" 文字まで)") {}
+
+void ListParentURLsLimited(std::u16string_view AText, std::size_t ALineLimit, std::size_t ALimit,
+                           const std::function<void(std::u16string_view)>& AOnLine) {
+  std::size_t total = 0;
+  // The throw leaves ListParentURLs before it computes the next parent,
+  // so a stopped press costs no more than what it listed plus one step.
+  ListParentURLs(AText, [&](std::u16string_view ALine) {
+    if (ALine.size() > ALineLimit || ALine.size() + 2 > ALimit - total) throw EListingTooLong(ALineLimit, ALimit);
+    total += ALine.size() + 2;
+    AOnLine(ALine);
+  });
+}

@@ -2,10 +2,13 @@
 // Windows header so that urlkit shares it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "rtl/Exception.h"
 
 // The URL of the directory that encloses AURL: the server, then the path
 // up to its last "/" (one trailing "/" of AURL's path dropped first). With
@@ -35,3 +38,23 @@ void ListParentURLs(std::u16string_view AText,
 
 // The same listing, collected.
 std::vector<std::u16string> ListParentURLs(std::u16string_view AText);
+
+// A listing stopped at a limit of ListParentURLsLimited. Its message says
+// so, in Japanese, with the two limits; for the window's limits:
+// "一覧が長すぎるため、途中で打ち切りました (1 行は 8192 文字まで、全体で 1048576 文字まで)".
+class EListingTooLong : public rtl::Exception {
+public:
+  EListingTooLong(std::size_t ALineLimit, std::size_t ALimit);
+  const char* ClassName() const noexcept override { return "EListingTooLong"; }
+};
+
+// The listing with limits, for an output that cannot take any length:
+// ListParentURLs(AText, AOnLine), except that before handing on a line
+// longer than ALineLimit, or one whose length plus 2 (its CR LF) would
+// bring the sum over ALimit, it throws EListingTooLong(ALineLimit, ALimit).
+// The lines handed on before stay handed on. Nothing to list never throws,
+// whatever the limits. The window passes its memo's limits (kMemoLineLimit
+// and kMemoLimit in app/Unit1.h); urlkit streams and uses the unlimited
+// ListParentURLs.
+void ListParentURLsLimited(std::u16string_view AText, std::size_t ALineLimit, std::size_t ALimit,
+                           const std::function<void(std::u16string_view)>& AOnLine);

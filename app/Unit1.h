@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <string_view>
 
+#include "app/ParentURL.h"
 #include "forms/Forms.h"
-#include "rtl/Exception.h"
 
 class TForm1 : public forms::TForm {
 public:
@@ -48,21 +46,3 @@ inline constexpr char16_t kExampleURL[] = u"http://www.example.com/docs/guide/in
 // and takes a few seconds for a 2,000-character URL of short segments.
 inline constexpr std::size_t kMemoLineLimit = std::size_t{8} << 10; // 8 Ki
 inline constexpr std::size_t kMemoLimit = std::size_t{1} << 20;     // 1 Mi
-
-// A listing stopped at one of the limits above. Its message says so, in
-// Japanese, with the two limits:
-// "一覧が長すぎるため、途中で打ち切りました (1 行は 8192 文字まで、全体で 1048576 文字まで)".
-class EListingTooLong : public rtl::Exception {
-public:
-  EListingTooLong(std::size_t ALineLimit, std::size_t ALimit);
-  const char* ClassName() const noexcept override { return "EListingTooLong"; }
-};
-
-// The listing of one press with limits: ListParentURLs(AText, AOnLine),
-// except that before handing on a line longer than ALineLimit, or one
-// whose length plus 2 (its CR LF) would bring the sum over ALimit, it
-// throws EListingTooLong(ALineLimit, ALimit). The lines handed on before
-// stay handed on. The window passes kMemoLineLimit and kMemoLimit; urlkit
-// streams and uses the unlimited ListParentURLs.
-void ListParentURLsLimited(std::u16string_view AText, std::size_t ALineLimit, std::size_t ALimit,
-                           const std::function<void(std::u16string_view)>& AOnLine);

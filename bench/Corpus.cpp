@@ -11,8 +11,8 @@ namespace bench {
 
 namespace {
 
-Corpus Finish(std::string AName, std::vector<std::string> ALines) {
-  Corpus c;
+TCorpus Finish(std::string AName, std::vector<std::string> ALines) {
+  TCorpus c;
   // The file name alone: the label goes into published tables.
   if (const std::size_t slash = AName.find_last_of("/\\"); slash != std::string::npos)
     AName.erase(0, slash + 1);
@@ -80,8 +80,8 @@ std::vector<std::string> GeneratedNonAscii() {
 
 } // namespace
 
-const Corpus& Urls() {
-  static const Corpus corpus = [] {
+const TCorpus& Urls() {
+  static const TCorpus corpus = [] {
     if (const char* path = std::getenv("URLLIST_BENCH_CORPUS"); path && *path)
       return Finish(path, ReadLines(path));
     return Finish("generated", GeneratedUrls());
@@ -89,8 +89,8 @@ const Corpus& Urls() {
   return corpus;
 }
 
-const Corpus& NonAscii() {
-  static const Corpus corpus = [] {
+const TCorpus& NonAscii() {
+  static const TCorpus corpus = [] {
     if (const char* path = std::getenv("URLLIST_BENCH_NONASCII"); path && *path)
       return Finish(path, ReadLines(path));
     return Finish("generated", GeneratedNonAscii());
@@ -102,8 +102,8 @@ namespace {
 
 // A corpus made from another, text by text; the name says from which.
 template <class F>
-Corpus Derived(const Corpus& AFrom, const char* AWhat, F&& AMake) {
-  Corpus c;
+TCorpus Derived(const TCorpus& AFrom, const char* AWhat, F&& AMake) {
+  TCorpus c;
   c.name = AFrom.name + " (" + AWhat + ")";
   for (const std::u16string& text : AFrom.utf16) {
     std::u16string made = AMake(text);
@@ -119,21 +119,21 @@ std::u16string Encoded(const std::u16string& AText) { return IdURI::TIdURI::Path
 
 } // namespace
 
-const Corpus& UrlPaths() {
-  static const Corpus corpus = Derived(Urls(), "paths", [](const std::u16string& AUrl) {
+const TCorpus& UrlPaths() {
+  static const TCorpus corpus = Derived(Urls(), "paths", [](const std::u16string& AUrl) {
     const IdURI::TIdURI u(AUrl);
     return u.Path() + u.Document();
   });
   return corpus;
 }
 
-const Corpus& UrlPathsEncoded() {
-  static const Corpus corpus = Derived(UrlPaths(), "encoded", Encoded);
+const TCorpus& UrlPathsEncoded() {
+  static const TCorpus corpus = Derived(UrlPaths(), "encoded", Encoded);
   return corpus;
 }
 
-const Corpus& NonAsciiEncoded() {
-  static const Corpus corpus = Derived(NonAscii(), "encoded", Encoded);
+const TCorpus& NonAsciiEncoded() {
+  static const TCorpus corpus = Derived(NonAscii(), "encoded", Encoded);
   return corpus;
 }
 

@@ -8,7 +8,7 @@
 
 namespace bench {
 
-struct Corpus {
+struct TCorpus {
   std::string name;
   std::vector<std::string> utf8;     // as read
   std::vector<std::u16string> utf16; // the same, widened
@@ -16,18 +16,18 @@ struct Corpus {
 };
 
 // Loaded once per process.
-const Corpus& Urls();
+const TCorpus& Urls();
 
 // Non-ASCII path-like texts: URLLIST_BENCH_NONASCII, or a generated set of
 // Japanese and accented Latin words.
-const Corpus& NonAscii();
+const TCorpus& NonAscii();
 
 // The path of each URL as the parse splits it (Path followed by Document),
 // the input of the encoders.
-const Corpus& UrlPaths();
+const TCorpus& UrlPaths();
 
 // The same texts after PathEncode, the input of the decoders.
-const Corpus& UrlPathsEncoded();
-const Corpus& NonAsciiEncoded();
+const TCorpus& UrlPathsEncoded();
+const TCorpus& NonAsciiEncoded();
 
 } // namespace bench

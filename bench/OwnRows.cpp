@@ -13,7 +13,7 @@
 
 namespace {
 
-const bench::Corpus& C() { return bench::Urls(); }
+const bench::TCorpus& C() { return bench::Urls(); }
 
 // Reads all nine fields, as a caller of the parse would.
 void ReadFields(const IdURI::TIdURI& u) {

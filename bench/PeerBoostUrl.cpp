@@ -37,7 +37,7 @@ std::size_t Parse() {
   return bench::Urls().utf8.size();
 }
 
-template <const bench::Corpus& (*AInput)()>
+template <const bench::TCorpus& (*AInput)()>
 std::size_t Encode() {
   for (const std::string& text : AInput().utf8) {
     const std::string out = boost::urls::encode(text, boost::urls::pchars);
@@ -46,7 +46,7 @@ std::size_t Encode() {
   return AInput().utf8.size();
 }
 
-template <const bench::Corpus& (*AInput)()>
+template <const bench::TCorpus& (*AInput)()>
 std::size_t Decode() {
   for (const std::string& text : AInput().utf8) {
     auto pct = boost::urls::make_pct_string_view(text);

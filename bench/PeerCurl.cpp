@@ -34,7 +34,7 @@ CURL* Easy() {
   return handle;
 }
 
-template <const bench::Corpus& (*AInput)()>
+template <const bench::TCorpus& (*AInput)()>
 std::size_t Escape() {
   for (const std::string& text : AInput().utf8) {
     char* out = curl_easy_escape(Easy(), text.data(), static_cast<int>(text.size()));
@@ -44,7 +44,7 @@ std::size_t Escape() {
   return AInput().utf8.size();
 }
 
-template <const bench::Corpus& (*AInput)()>
+template <const bench::TCorpus& (*AInput)()>
 std::size_t Unescape() {
   for (const std::string& text : AInput().utf8) {
     int length = 0;

@@ -34,7 +34,7 @@ std::size_t Parse() {
   return bench::Urls().utf8.size();
 }
 
-template <const bench::Corpus& (*AInput)()>
+template <const bench::TCorpus& (*AInput)()>
 std::size_t Escape() {
   static std::string out;
   for (const std::string& text : AInput().utf8) {
@@ -46,7 +46,7 @@ std::size_t Escape() {
   return AInput().utf8.size();
 }
 
-template <const bench::Corpus& (*AInput)()>
+template <const bench::TCorpus& (*AInput)()>
 std::size_t Unescape() {
   static std::string buffer;
   for (const std::string& text : AInput().utf8) {

@@ -15,7 +15,7 @@ namespace {
 
 using IdURI::TIdURI;
 
-template <const bench::Corpus& (*AInput)(), std::u16string (*AOperation)(std::u16string_view, const rtl::TEncoding*)>
+template <const bench::TCorpus& (*AInput)(), std::u16string (*AOperation)(std::u16string_view, const rtl::TEncoding*)>
 std::size_t Each() {
   for (const std::u16string& text : AInput().utf16) {
     const std::u16string result = AOperation(text, nullptr);
@@ -24,7 +24,7 @@ std::size_t Each() {
   return AInput().utf16.size();
 }
 
-template <const bench::Corpus& (*AInput)()>
+template <const bench::TCorpus& (*AInput)()>
 std::size_t Memcpy() {
   static char buffer[1 << 16];
   for (const std::string& text : AInput().utf8) {
@@ -37,7 +37,7 @@ std::size_t Memcpy() {
 
 // Each input widened into an owned std::u16string: the least an operation
 // that returns owned text of about that length must do.
-template <const bench::Corpus& (*AInput)()>
+template <const bench::TCorpus& (*AInput)()>
 std::size_t Widen() {
   for (const std::string& text : AInput().utf8) {
     const std::u16string wide = bench::Widened(text);
@@ -47,9 +47,9 @@ std::size_t Widen() {
 }
 
 // The URLs of the corpus that compose: protocol and host present.
-const bench::Corpus& Composable() {
-  static const bench::Corpus corpus = [] {
-    bench::Corpus c;
+const bench::TCorpus& Composable() {
+  static const bench::TCorpus corpus = [] {
+    bench::TCorpus c;
     c.name = bench::Urls().name + " (with protocol and host)";
     for (std::size_t i = 0; i < bench::Urls().utf16.size(); ++i) {
       const TIdURI u(bench::Urls().utf16[i]);

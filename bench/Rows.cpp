@@ -3,17 +3,17 @@
 namespace bench {
 
 namespace {
-std::vector<Row>& Registry() {
-  static std::vector<Row> rows;
+std::vector<TRow>& Registry() {
+  static std::vector<TRow> rows;
   return rows;
 }
 } // namespace
 
-bool AddRow(Row ARow) {
+bool AddRow(TRow ARow) {
   Registry().push_back(std::move(ARow));
   return true;
 }
 
-const std::vector<Row>& Rows() { return Registry(); }
+const std::vector<TRow>& Rows() { return Registry(); }
 
 } // namespace bench

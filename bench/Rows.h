@@ -11,17 +11,17 @@
 
 namespace bench {
 
-struct Row {
+struct TRow {
   std::string Name;  // "parse/TIdURI": group, then who does the work
   bool Peer = false; // a library we compare against
   // One pass over the inputs; returns the number of items processed.
   std::size_t (*Pass)() = nullptr;
   // The inputs: their UTF-8 bytes give the MB/s column, their name the label.
-  const Corpus& (*Input)() = nullptr;
+  const TCorpus& (*Input)() = nullptr;
 };
 
 // Adds a row; called from the static initialisers of the row sources.
-bool AddRow(Row ARow);
-const std::vector<Row>& Rows();
+bool AddRow(TRow ARow);
+const std::vector<TRow>& Rows();
 
 } // namespace bench

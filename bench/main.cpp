@@ -24,7 +24,7 @@
 
 namespace {
 
-void Time(benchmark::State& AState, const bench::Row& ARow) {
+void Time(benchmark::State& AState, const bench::TRow& ARow) {
   ARow.Pass(); // warm: the corpus loads and caches fill outside the timing
   const std::uint64_t allocs0 = bench::Allocations();
   std::size_t items = 0;
@@ -40,15 +40,15 @@ void Time(benchmark::State& AState, const bench::Row& ARow) {
   AState.SetLabel(ARow.Input().name);
 }
 
-std::vector<const bench::Row*> Sorted() {
-  std::vector<const bench::Row*> rows;
-  for (const bench::Row& r : bench::Rows()) rows.push_back(&r);
+std::vector<const bench::TRow*> Sorted() {
+  std::vector<const bench::TRow*> rows;
+  for (const bench::TRow& r : bench::Rows()) rows.push_back(&r);
   std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->Name < b->Name; });
   return rows;
 }
 
 int Instructions(const char* AName) {
-  for (const bench::Row* row : Sorted()) {
+  for (const bench::TRow* row : Sorted()) {
     if (row->Name != AName) continue;
     row->Pass(); // warm-up, not collected
     CALLGRIND_TOGGLE_COLLECT;
@@ -66,12 +66,12 @@ int Instructions(const char* AName) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rows") == 0) {
-      for (const bench::Row* row : Sorted()) std::printf("%s\n", row->Name.c_str());
+      for (const bench::TRow* row : Sorted()) std::printf("%s\n", row->Name.c_str());
       return 0;
     }
     if (std::strncmp(argv[i], "--instructions=", 15) == 0) return Instructions(argv[i] + 15);
   }
-  for (const bench::Row* row : Sorted())
+  for (const bench::TRow* row : Sorted())
     benchmark::RegisterBenchmark(row->Name.c_str(),
                                  [row](benchmark::State& s) { Time(s, *row); });
   benchmark::Initialize(&argc, argv);

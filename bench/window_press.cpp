@@ -21,6 +21,7 @@
 
 #include "app/ParentURL.h"
 #include "app/Unit1.h"
+#include "rtl/Utf.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::u16string LongURL() {
   url.reserve(2000);
   for (int i = 0; url.size() < 1992; ++i) {
     url.push_back(u'd');
-    for (char c : std::to_string(i)) url.push_back(static_cast<char16_t>(c));
+    url += rtl::Decimal(static_cast<std::size_t>(i));
     url.push_back(u'/');
   }
   url.resize(1992);

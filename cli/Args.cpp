@@ -11,8 +11,8 @@ bool OptionStart(char AChar) { return AChar != '-' && AChar != '!' && AChar != '
 
 } // namespace
 
-CommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::string>& AArgs) {
-  CommandArgs out;
+TCommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::string>& AArgs) {
+  TCommandArgs out;
   for (std::size_t i = 0; i < AArgs.size(); ++i) {
     const std::string& arg = AArgs[i];
     if (arg == "--") {
@@ -48,8 +48,8 @@ CommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::st
   return out;
 }
 
-Arguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& AArgs) {
-  Arguments out;
+TArguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& AArgs) {
+  TArguments out;
   auto at = AArgs.begin();
   while (at != AArgs.end() && at->size() > 1 && (*at)[0] == '-' && *at != "--") ++at;
   out.ForParser.assign(AArgs.begin(), at);
@@ -65,7 +65,7 @@ Arguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& A
     out.UnknownCommand = name;
     return out;
   }
-  CommandArgs split = SplitCommandArgs(*found.front(), std::vector<std::string>(at + 1, AArgs.end()));
+  TCommandArgs split = SplitCommandArgs(*found.front(), std::vector<std::string>(at + 1, AArgs.end()));
   out.ForParser.push_back(name);
   out.ForParser.insert(out.ForParser.end(), split.Options.begin(), split.Options.end());
   out.Operands = std::move(split.Operands);

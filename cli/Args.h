@@ -15,7 +15,7 @@
 
 namespace urlkit {
 
-struct CommandArgs {
+struct TCommandArgs {
   std::vector<std::string> Options;  // for CLI11: options, each with its value
   std::vector<std::string> Operands; // every other argument, as written
 };
@@ -29,9 +29,9 @@ struct CommandArgs {
 // -5) and every text that does not start with "-" are operands. An option
 // ACommand does not know goes to Options, so that CLI11 reports it. Never
 // throws for any text.
-CommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::string>& AArgs);
+TCommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::string>& AArgs);
 
-struct Arguments {
+struct TArguments {
   std::vector<std::string> ForParser; // the whole line without the operands, for CLI11
   std::vector<std::string> Operands;  // the command's operands, as written
   std::optional<std::string> UnknownCommand;
@@ -44,6 +44,6 @@ struct Arguments {
 // CLI11 to show the help or version or report the options. A first
 // non-option that names no command of AApp ("", "bogus") is returned as
 // UnknownCommand, and nothing else is filled in.
-Arguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& AArgs);
+TArguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& AArgs);
 
 } // namespace urlkit

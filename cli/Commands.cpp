@@ -4,14 +4,14 @@
 
 namespace urlkit {
 
-void AddInputs(CLI::App& ACmd, Context& AContext, const std::string& AName, const std::string& ADescription,
-               std::string_view ABetween, std::function<EachInput(std::vector<std::string>&)> AMake) {
+void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, const std::string& ADescription,
+               std::string_view ABetween, std::function<TEachInput(std::vector<std::string>&)> AMake) {
   // Never filled: declared so that --help shows the operands.
   auto shown = std::make_shared<std::vector<std::string>>();
   ACmd.add_option(AName, *shown, ADescription);
   ACmd.callback([shown, &AContext, between = std::string(ABetween), make = std::move(AMake)] {
     std::vector<std::string> operands = AContext.Operands;
-    const EachInput each = make(operands);
+    const TEachInput each = make(operands);
     if (each) AContext.Status = RunInputs(operands, AContext.Out, between, each);
   });
 }

@@ -14,16 +14,13 @@
 
 namespace urlkit {
 
-struct Context {
-  Output& Out;
+struct TContext {
+  TOutput& Out;
   int Status = 0;
   // The chosen command's operands, as written (main fills them in before
   // CLI11 runs the command's callback; see Args.h).
   std::vector<std::string> Operands;
 };
-
-// What a command does with one input; see RunInputs.
-using EachInput = std::function<void(std::u16string_view, const InputPlace&, Output&)>;
 
 // Wires ACmd's operands and its run: declares the operand list AName (for
 // --help only: the operands themselves come from AContext.Operands) and
@@ -34,8 +31,8 @@ using EachInput = std::function<void(std::u16string_view, const InputPlace&, Out
 // AContext. AMake returns an empty function when it has done the
 // command's work itself and set the status. A CLI::ParseError thrown by
 // AMake is a usage error (exit status 2).
-void AddInputs(CLI::App& ACmd, Context& AContext, const std::string& AName, const std::string& ADescription,
-               std::string_view ABetween, std::function<EachInput(std::vector<std::string>&)> AMake);
+void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, const std::string& ADescription,
+               std::string_view ABetween, std::function<TEachInput(std::vector<std::string>&)> AMake);
 
 // The --strict flag of parents, parse, get and decode, with its help text.
 void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription);
@@ -44,11 +41,11 @@ void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription);
 // and a host.
 void RequireAbsolute(const IdURI::TIdURI& AURI);
 
-void AddParents(CLI::App& AApp, Context& AContext);
-void AddParse(CLI::App& AApp, Context& AContext);
-void AddGet(CLI::App& AApp, Context& AContext);
-void AddCompose(CLI::App& AApp, Context& AContext);
-void AddEncode(CLI::App& AApp, Context& AContext);
-void AddDecode(CLI::App& AApp, Context& AContext);
+void AddParents(CLI::App& AApp, TContext& AContext);
+void AddParse(CLI::App& AApp, TContext& AContext);
+void AddGet(CLI::App& AApp, TContext& AContext);
+void AddCompose(CLI::App& AApp, TContext& AContext);
+void AddEncode(CLI::App& AApp, TContext& AContext);
+void AddDecode(CLI::App& AApp, TContext& AContext);
 
 } // namespace urlkit

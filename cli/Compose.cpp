@@ -32,7 +32,7 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   }
   if (!obj.is_object()) Fail("not a JSON object");
   for (const auto& [key, value] : obj.items()) {
-    const Field* f = FindField(key);
+    const TField* f = FindField(key);
     const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query";
     if (!known) Fail("unknown field \"" + key + "\"");
     if (key == "query") { // derived from params, which is what composing reads
@@ -52,7 +52,7 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
 
 } // namespace
 
-void AddCompose(CLI::App& AApp, Context& AContext) {
+void AddCompose(CLI::App& AApp, TContext& AContext) {
   auto* cmd = AApp.add_subcommand("compose", "Compose URLs from fields given as --set options or JSON objects.");
   cmd->footer(
       "Prints one URL per input. The fields come from --set options, or from JSON\n"
@@ -62,12 +62,12 @@ void AddCompose(CLI::App& AApp, Context& AContext) {
       "User information and bookmark are left out unless asked for; a default port\n"
       "(80 for http, 443 for https, 21 for ftp) is left out. Nothing is escaped.\n"
       "An empty protocol or host is an error.");
-  struct Options {
+  struct TOptions {
     std::vector<std::string> Sets;
     bool Auth = false;
     bool Bookmark = false;
   };
-  auto opts = std::make_shared<Options>();
+  auto opts = std::make_shared<TOptions>();
   cmd->add_flag("--auth", opts->Auth, "include user name and password");
   cmd->add_flag("--bookmark", opts->Bookmark, "include the bookmark");
   cmd->add_option("-s,--set", opts->Sets,
@@ -86,7 +86,7 @@ void AddCompose(CLI::App& AApp, Context& AContext) {
           },
           ""));
   AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", "",
-            [opts, &AContext](std::vector<std::string>& AOperands) -> EachInput {
+            [opts, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
               IdURI::TIdURIOptionalFieldsSet optional;
               if (opts->Auth) optional.Include(IdURI::ofAuthInfo);
               if (opts->Bookmark) optional.Include(IdURI::ofBookmark);
@@ -110,7 +110,7 @@ void AddCompose(CLI::App& AApp, Context& AContext) {
                 }
                 return {};
               }
-              return [optional, applySets](std::u16string_view AText, const InputPlace&, Output& AOut) {
+              return [optional, applySets](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
                 IdURI::TIdURI uri;
                 SetFromJson(uri, AText);
                 applySets(uri);

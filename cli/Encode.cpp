@@ -6,7 +6,7 @@
 
 namespace urlkit {
 
-void AddEncode(CLI::App& AApp, Context& AContext) {
+void AddEncode(CLI::App& AApp, TContext& AContext) {
   auto* cmd = AApp.add_subcommand("encode", "Percent-encode texts as UTF-8, as a path, query or whole URL.");
   cmd->footer(
       "Prints one line per input. Upper-case hex; a \"%\" already in the text is\n"
@@ -23,11 +23,11 @@ void AddEncode(CLI::App& AApp, Context& AContext) {
   group->add_flag_callback("--url", [mode] { *mode = "url"; }, "a whole URL");
   group->require_option(1);
   AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
-            [mode](std::vector<std::string>&) -> EachInput {
+            [mode](std::vector<std::string>&) -> TEachInput {
               auto encode = *mode == "path"     ? &IdURI::TIdURI::PathEncode
                             : *mode == "params" ? &IdURI::TIdURI::ParamsEncode
                                                 : &IdURI::TIdURI::URLEncode;
-              return [encode](std::u16string_view AText, const InputPlace&, Output& AOut) {
+              return [encode](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
                 AOut.Line(encode(AText, nullptr));
               };
             });
@@ -59,7 +59,7 @@ const TStrictUtf8 kStrictUtf8;
 
 } // namespace
 
-void AddDecode(CLI::App& AApp, Context& AContext) {
+void AddDecode(CLI::App& AApp, TContext& AContext) {
   auto* cmd = AApp.add_subcommand("decode", "Decode %XX and %uXXXX escapes in texts.");
   cmd->footer(
       "Prints one line per input. Characters written out stay as they are, so a\n"
@@ -74,9 +74,9 @@ void AddDecode(CLI::App& AApp, Context& AContext) {
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "decoded bytes that are not UTF-8 are an error, not an empty line");
   AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
-            [strict](std::vector<std::string>&) -> EachInput {
+            [strict](std::vector<std::string>&) -> TEachInput {
               const rtl::TEncoding* encoding = *strict ? &kStrictUtf8 : nullptr;
-              return [encoding](std::u16string_view AText, const InputPlace&, Output& AOut) {
+              return [encoding](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
                 AOut.Line(IdURI::TIdURI::URLDecode(AText, encoding));
               };
             });

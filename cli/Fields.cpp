@@ -4,7 +4,7 @@ namespace urlkit {
 
 using IdURI::TIdURI;
 
-const std::array<Field, 9> kFields{{
+const std::array<TField, 9> kFields{{
     {"protocol", &TIdURI::Protocol, &TIdURI::SetProtocol},
     {"username", &TIdURI::Username, &TIdURI::SetUsername},
     {"password", &TIdURI::Password, &TIdURI::SetPassword},
@@ -16,8 +16,8 @@ const std::array<Field, 9> kFields{{
     {"bookmark", &TIdURI::Bookmark, &TIdURI::SetBookmark},
 }};
 
-const Field* FindField(std::string_view AName) noexcept {
-  for (const Field& f : kFields)
+const TField* FindField(std::string_view AName) noexcept {
+  for (const TField& f : kFields)
     if (AName == f.Name) return &f;
   return nullptr;
 }

@@ -9,7 +9,7 @@
 
 namespace urlkit {
 
-struct Field {
+struct TField {
   const char* Name;
   const std::u16string& (IdURI::TIdURI::*Get)() const noexcept;
   void (IdURI::TIdURI::*Set)(std::u16string_view);
@@ -17,10 +17,10 @@ struct Field {
 
 // In the order of a URL: protocol, username, password, host, port, path,
 // document, params, bookmark.
-extern const std::array<Field, 9> kFields;
+extern const std::array<TField, 9> kFields;
 
 // The field called AName, or nullptr.
-const Field* FindField(std::string_view AName) noexcept;
+const TField* FindField(std::string_view AName) noexcept;
 
 // "IPv4" or "IPv6".
 const char* IPVersionName(IdURI::TIdIPVersion AVersion) noexcept;

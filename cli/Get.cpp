@@ -9,17 +9,17 @@ namespace urlkit {
 namespace {
 
 // One piece of a compiled template: literal text, or a placeholder.
-struct Piece {
-  enum class Kind { Text, Field, Url, Parent, Query, QueryAll } What = Kind::Text;
+struct TPiece {
+  enum class TKind { Text, Field, Url, Parent, Query, QueryAll } What = TKind::Text;
   std::u16string Text; // the literal, or the key of a query placeholder
-  const Field* From = nullptr;
+  const TField* From = nullptr;
   bool Decoded = false;
 };
 
 [[noreturn]] void BadTemplate(const std::string& AMsg) { throw CLI::ValidationError("TEMPLATE", AMsg); }
 
-Piece CompilePlaceholder(std::u16string_view AName) {
-  Piece piece;
+TPiece CompilePlaceholder(std::u16string_view AName) {
+  TPiece piece;
   std::u16string_view name = AName;
   constexpr std::u16string_view kDecoded = u"decoded:";
   if (name.substr(0, kDecoded.size()) == kDecoded) {
@@ -29,17 +29,17 @@ Piece CompilePlaceholder(std::u16string_view AName) {
   constexpr std::u16string_view kQuery = u"query:", kQueryAll = u"query-all:";
   const std::string utf8 = rtl::Utf16ToUtf8(name);
   if (name.substr(0, kQuery.size()) == kQuery) {
-    piece.What = Piece::Kind::Query;
+    piece.What = TPiece::TKind::Query;
     piece.Text = name.substr(kQuery.size());
   } else if (name.substr(0, kQueryAll.size()) == kQueryAll) {
-    piece.What = Piece::Kind::QueryAll;
+    piece.What = TPiece::TKind::QueryAll;
     piece.Text = name.substr(kQueryAll.size());
   } else if (name == u"url") {
-    piece.What = Piece::Kind::Url;
+    piece.What = TPiece::TKind::Url;
   } else if (name == u"parent") {
-    piece.What = Piece::Kind::Parent;
-  } else if (const Field* f = FindField(utf8)) {
-    piece.What = Piece::Kind::Field;
+    piece.What = TPiece::TKind::Parent;
+  } else if (const TField* f = FindField(utf8)) {
+    piece.What = TPiece::TKind::Field;
     piece.From = f;
   } else {
     BadTemplate("unknown placeholder {" + rtl::Utf16ToUtf8(AName) + "}");
@@ -48,13 +48,13 @@ Piece CompilePlaceholder(std::u16string_view AName) {
 }
 
 // "{name}" placeholders, "{{" and "}}" for braces, all else literal.
-std::vector<Piece> CompileTemplate(const std::string& ATemplate) {
+std::vector<TPiece> CompileTemplate(const std::string& ATemplate) {
   const std::optional<std::u16string> text = rtl::Utf8ToUtf16(ATemplate);
   if (!text) BadTemplate("invalid UTF-8");
-  std::vector<Piece> pieces;
+  std::vector<TPiece> pieces;
   std::u16string literal;
   auto endLiteral = [&] {
-    if (!literal.empty()) pieces.push_back({Piece::Kind::Text, std::move(literal)});
+    if (!literal.empty()) pieces.push_back({TPiece::TKind::Text, std::move(literal)});
     literal.clear();
   };
   const std::u16string_view t = *text;
@@ -81,18 +81,18 @@ std::vector<Piece> CompileTemplate(const std::string& ATemplate) {
 }
 
 // Appends the value of APiece for AURI (parsed from AText) to ALine.
-void AppendValue(std::u16string& ALine, const Piece& APiece, const IdURI::TIdURI& AURI, std::u16string_view AText) {
+void AppendValue(std::u16string& ALine, const TPiece& APiece, const IdURI::TIdURI& AURI, std::u16string_view AText) {
   std::u16string value;
   switch (APiece.What) {
-  case Piece::Kind::Text: ALine += APiece.Text; return;
-  case Piece::Kind::Field: value = (AURI.*APiece.From->Get)(); break;
-  case Piece::Kind::Url: value = AURI.GetFullURI(); break;
-  case Piece::Kind::Parent: value = GetParentURL(rtl::Trim(AText), true); break;
-  case Piece::Kind::Query:
-  case Piece::Kind::QueryAll: {
+  case TPiece::TKind::Text: ALine += APiece.Text; return;
+  case TPiece::TKind::Field: value = (AURI.*APiece.From->Get)(); break;
+  case TPiece::TKind::Url: value = AURI.GetFullURI(); break;
+  case TPiece::TKind::Parent: value = GetParentURL(rtl::Trim(AText), true); break;
+  case TPiece::TKind::Query:
+  case TPiece::TKind::QueryAll: {
     bool found = false;
     ForEachQueryPair(AURI.Params(), [&](std::u16string_view AKey, std::u16string_view AValue) {
-      if (AKey != APiece.Text || (found && APiece.What == Piece::Kind::Query)) return;
+      if (AKey != APiece.Text || (found && APiece.What == TPiece::TKind::Query)) return;
       if (found) value.push_back(u' ');
       value += AValue;
       found = true;
@@ -105,7 +105,7 @@ void AppendValue(std::u16string& ALine, const Piece& APiece, const IdURI::TIdURI
 
 } // namespace
 
-void AddGet(CLI::App& AApp, Context& AContext) {
+void AddGet(CLI::App& AApp, TContext& AContext) {
   auto* cmd = AApp.add_subcommand("get", "Print chosen parts of each URL through a template, one line per URL.");
   cmd->footer(
       "Placeholders in TEMPLATE, each replaced by a part of the URL:\n"
@@ -124,15 +124,15 @@ void AddGet(CLI::App& AApp, Context& AContext) {
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not a line");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
-            [strict](std::vector<std::string>& AOperands) -> EachInput {
+            [strict](std::vector<std::string>& AOperands) -> TEachInput {
               if (AOperands.empty()) throw CLI::RequiredError("TEMPLATE");
-              auto pieces = std::make_shared<const std::vector<Piece>>(CompileTemplate(AOperands.front()));
+              auto pieces = std::make_shared<const std::vector<TPiece>>(CompileTemplate(AOperands.front()));
               AOperands.erase(AOperands.begin());
-              return [pieces, strict = *strict](std::u16string_view AText, const InputPlace&, Output& AOut) {
+              return [pieces, strict = *strict](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
                 const IdURI::TIdURI uri(AText);
                 if (strict) RequireAbsolute(uri);
                 std::u16string line;
-                for (const Piece& piece : *pieces) AppendValue(line, piece, uri, AText);
+                for (const TPiece& piece : *pieces) AppendValue(line, piece, uri, AText);
                 AOut.Line(line);
               };
             });

@@ -21,7 +21,7 @@
 
 namespace urlkit {
 
-Output::~Output() {
+TOutput::~TOutput() {
   try {
     Flush();
   } catch (...) {
@@ -29,12 +29,12 @@ Output::~Output() {
   }
 }
 
-Output::Output(std::function<void(std::string_view)> ASink, bool ANull) : FSink(std::move(ASink)) {
+TOutput::TOutput(std::function<void(std::string_view)> ASink, bool ANull) : FSink(std::move(ASink)) {
   FBuffer.reserve(kBlock);
   FOptions.Null = ANull;
 }
 
-void Output::Write(std::string_view ABytes) {
+void TOutput::Write(std::string_view ABytes) {
   if (FBuffer.size() + ABytes.size() > kBlock) Flush();
   if (ABytes.size() >= kBlock) {
     Deliver(ABytes); // a block of its own, without copying it into the buffer
@@ -57,7 +57,7 @@ bool IsAscii(std::basic_string_view<TChar> AText) noexcept {
 
 } // namespace
 
-void Output::Write(std::u16string_view AText) {
+void TOutput::Write(std::u16string_view AText) {
   // Converts straight into the block; a text longer than the block is
   // written through on its own.
   if (FBuffer.size() + AText.size() * 3 > kBlock) Flush();
@@ -72,20 +72,20 @@ void Output::Write(std::u16string_view AText) {
   if (FBuffer.size() >= kBlock) Flush();
 }
 
-void Output::Flush() {
+void TOutput::Flush() {
   if (FBuffer.empty()) return;
-  struct Clear {
+  struct TClear {
     std::string& Buffer;
-    ~Clear() { Buffer.clear(); } // empty even when the delivery throws
+    ~TClear() { Buffer.clear(); } // empty even when the delivery throws
   } clear{FBuffer};
   Deliver(FBuffer);
 }
 
-void Output::StartUnique() {
+void TOutput::StartUnique() {
   if (!FSeen) FSeen = std::make_unique<std::unordered_set<std::string>>();
 }
 
-void Output::Deliver(std::string_view ABytes) {
+void TOutput::Deliver(std::string_view ABytes) {
   if (FSink) {
     FSink(ABytes);
     return;
@@ -120,7 +120,7 @@ void Output::Deliver(std::string_view ABytes) {
   WriteFile(fresh);
 }
 
-void Output::WriteFile(std::string_view ABytes) {
+void TOutput::WriteFile(std::string_view ABytes) {
   // At most a block per write, as before the workers came: under Wine, two
   // runs that wrote larger pieces to a pipe ended early as if it had closed.
   while (!ABytes.empty()) {
@@ -134,12 +134,12 @@ void Output::WriteFile(std::string_view ABytes) {
         || errno == EINVAL // a closed pipe on Windows
 #endif
     )
-      throw OutputClosed{};
+      throw EOutputClosed{};
     throw rtl::Exception(u"cannot write to standard output");
   }
 }
 
-std::size_t RecordReader::CutAfter() const noexcept {
+std::size_t TRecordReader::CutAfter() const noexcept {
   // Backwards from the end to the last record end: a block normally holds
   // many short records, so this stops within the last one.
   const char* data = FData.data();
@@ -162,7 +162,7 @@ std::size_t RecordReader::CutAfter() const noexcept {
 
 namespace {
 
-// Records in a block cut by RecordReader: its record ends, and one more
+// Records in a block cut by TRecordReader: its record ends, and one more
 // when the last record has none (only at the end of a stream).
 std::size_t CountRecords(std::string_view ABlock, bool ANull) noexcept {
   if (ABlock.empty()) return 0;
@@ -180,7 +180,7 @@ std::size_t CountRecords(std::string_view ABlock, bool ANull) noexcept {
 
 } // namespace
 
-void RecordReader::ReadMore() {
+void TRecordReader::ReadMore() {
   const std::size_t at = FData.size();
   FData.resize(at + kBlock);
   const std::size_t n = std::fread(FData.data() + at, 1, kBlock, FFile);
@@ -194,7 +194,7 @@ void RecordReader::ReadMore() {
   }
 }
 
-bool RecordReader::Next(std::string& ABlock, std::size_t& ACount) {
+bool TRecordReader::Next(std::string& ABlock, std::size_t& ACount) {
   while (!FEof && FData.size() < kBlock) ReadMore();
   for (;;) {
     // After a failed read only whole records go out; the one it cut short
@@ -270,18 +270,18 @@ void ReportError(std::string_view AWhat) {
   std::fflush(stderr);
 }
 
-std::string InputPlace::Describe() const {
+std::string TInputPlace::Describe() const {
   std::string place;
   if (File != nullptr) place.append(*File).append(": ");
   place.append(!FromStdin ? "argument " : Null ? "record " : "line ");
   return place.append(std::to_string(Number));
 }
 
-bool RunBlock(const InputBlock& ABlock, Output& AOut, std::string_view ABetween, const EachInput& AEach,
+bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach,
               const std::function<void(std::string_view)>& AReport) {
   bool failed = false;
   bool first = ABlock.First;
-  InputPlace place = ABlock.Place;
+  TInputPlace place = ABlock.Place;
   std::u16string text;
 
   auto one = [&](std::string_view ABytes) {
@@ -337,19 +337,19 @@ std::FILE* OpenFile(const std::string& AName) {
 // Hands the inputs to AEmit in blocks, in input order: operands ("-"
 // reading stdin in their place), then each file; with neither, stdin.
 // Stops when AEmit returns false.
-void ProduceBlocks(const std::vector<std::string>& AOperands, const InputOptions& AOptions,
-                   const std::function<bool(InputBlock&&)>& AEmit) {
+void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOptions& AOptions,
+                   const std::function<bool(TInputBlock&&)>& AEmit) {
   bool any = false; // an input has gone out: the next one is not the first
-  auto emit = [&](InputBlock&& ABlock) {
+  auto emit = [&](TInputBlock&& ABlock) {
     const bool inputs = ABlock.Operands != nullptr ? ABlock.OperandCount > 0 : !ABlock.Records.empty();
     ABlock.First = inputs && !any;
     any = any || inputs;
     return AEmit(std::move(ABlock));
   };
   auto stream = [&](std::FILE* AFile, const std::string* AName) {
-    RecordReader reader(AFile, AOptions.Null);
+    TRecordReader reader(AFile, AOptions.Null);
     std::size_t number = 1;
-    InputBlock block; // the pipeline hands back an emptied one, with its capacity
+    TInputBlock block; // the pipeline hands back an emptied one, with its capacity
     for (;;) {
       block.Error.clear();
       block.Place = {true, number, AName, AOptions.Null};
@@ -379,7 +379,7 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const InputOptions
     }
     std::size_t end = i;
     while (end < AOperands.size() && end - i < kOperandsPerBlock && AOperands[end] != "-") ++end;
-    InputBlock block;
+    TInputBlock block;
     block.Operands = &AOperands[i];
     block.OperandCount = end - i;
     block.Place = {false, i + 1};
@@ -393,7 +393,7 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const InputOptions
     }
     std::FILE* file = OpenFile(name);
     if (file == nullptr) {
-      InputBlock block;
+      TInputBlock block;
       block.Error = name + ": cannot read: " + std::strerror(errno);
       if (!emit(std::move(block))) return;
       continue;
@@ -406,9 +406,9 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const InputOptions
 
 } // namespace
 
-int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::string_view ABetween,
-              const EachInput& AEach) {
-  const InputOptions& options = AOut.Options();
+int RunInputs(const std::vector<std::string>& AOperands, TOutput& AOut, std::string_view ABetween,
+              const TEachInput& AEach) {
+  const TInputOptions& options = AOut.Options();
   if (AOperands.empty() && options.Files.empty() && StdinIsTerminal()) return 2;
 
   // Under -u the results merge into one list, with nothing between them.
@@ -419,13 +419,13 @@ int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::stri
 
   bool failed = false;
   if (jobs == 1) {
-    ProduceBlocks(AOperands, options, [&](InputBlock&& ABlock) {
+    ProduceBlocks(AOperands, options, [&](TInputBlock&& ABlock) {
       failed = RunBlock(ABlock, AOut, between, AEach, ReportError) || failed;
       return true;
     });
   } else {
-    Pipeline pipeline(jobs, AOut, between, AEach);
-    ProduceBlocks(AOperands, options, [&](InputBlock&& ABlock) { return pipeline.Push(std::move(ABlock)); });
+    TPipeline pipeline(jobs, AOut, between, AEach);
+    ProduceBlocks(AOperands, options, [&](TInputBlock&& ABlock) { return pipeline.Push(std::move(ABlock)); });
     failed = pipeline.Finish();
   }
   return failed ? 1 : 0;

@@ -14,7 +14,7 @@ namespace urlkit {
 
 // How a run reads its inputs and writes its results: the options that every
 // subcommand takes (-j, -f, -z, -u).
-struct InputOptions {
+struct TInputOptions {
   unsigned Jobs = 0;              // workers; 0 means one per core, 1 a plain loop
   std::vector<std::string> Files; // read after the operands, in this order; "-" is stdin
   bool Null = false;              // records end at NUL, in and out, instead of lines
@@ -22,20 +22,20 @@ struct InputOptions {
 };
 
 // Standard output, buffered in blocks; no flush per line. A closed pipe
-// (EPIPE) throws OutputClosed so that main can end quietly.
+// (EPIPE) throws EOutputClosed so that main can end quietly.
 //
-// The Output of the run also holds the run's InputOptions: every
+// The TOutput of the run also holds the run's TInputOptions: every
 // subcommand hands it to RunInputs, which reads them there, and Line ends
 // a record with NUL instead of LF under -z.
-class Output {
+class TOutput {
 public:
-  explicit Output(std::FILE* AFile) : FFile(AFile) { FBuffer.reserve(kBlock); }
-  // An Output that hands each full block to ASink instead of a stream, for
+  explicit TOutput(std::FILE* AFile) : FFile(AFile) { FBuffer.reserve(kBlock); }
+  // A TOutput that hands each full block to ASink instead of a stream, for
   // the workers of a parallel run; its records end as ANull says.
-  Output(std::function<void(std::string_view)> ASink, bool ANull);
-  ~Output();
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
+  TOutput(std::function<void(std::string_view)> ASink, bool ANull);
+  ~TOutput();
+  TOutput(const TOutput&) = delete;
+  TOutput& operator=(const TOutput&) = delete;
 
   void Write(std::string_view ABytes);
   void Write(std::u16string_view AText); // as UTF-8
@@ -45,7 +45,7 @@ public:
   void EndRecord() { Write(std::string_view(FOptions.Null ? "\0" : "\n", 1)); }
   void Flush();
 
-  InputOptions& Options() noexcept { return FOptions; }
+  TInputOptions& Options() noexcept { return FOptions; }
   // From now on each distinct record is written once, at its first
   // occurrence (-u): a set of the records written so far, so memory grows
   // with the distinct records. Help and version text are written before.
@@ -60,13 +60,13 @@ private:
   std::FILE* FFile = nullptr;
   std::function<void(std::string_view)> FSink;
   std::string FBuffer;
-  InputOptions FOptions;
+  TInputOptions FOptions;
   // -u: the records seen, and the start of a record not yet ended.
   std::unique_ptr<std::unordered_set<std::string>> FSeen;
   std::string FPartial;
 };
 
-struct OutputClosed {};
+struct EOutputClosed {};
 
 // Blocks of whole records from a stream, for the pipeline. Lines end at LF,
 // CRLF or a CR alone (files with classic Mac line ends would otherwise run
@@ -75,13 +75,13 @@ struct OutputClosed {};
 // stream has none. A block never splits a record (nor a CRLF), so each can
 // be split on its own; it holds about kBlock bytes unless the stream ends,
 // and more when one record is longer.
-class RecordReader {
+class TRecordReader {
 public:
   // Enough records that a worker's share of the run is long beside the
   // hand-over of a block to it.
   static constexpr std::size_t kBlock = 128 * 1024;
 
-  RecordReader(std::FILE* AFile, bool ANull) : FFile(AFile), FNull(ANull) {}
+  TRecordReader(std::FILE* AFile, bool ANull) : FFile(AFile), FNull(ANull) {}
   // The next block, and the number of records in it; false at the end.
   // Throws rtl::Exception("cannot read") when the stream cannot be read;
   // the blocks before were whole.
@@ -101,7 +101,7 @@ private:
   int FErrno = 0;
 };
 
-// Calls AOnRecord with each record of a block from RecordReader, without
+// Calls AOnRecord with each record of a block from TRecordReader, without
 // its end.
 void ForEachRecord(std::string_view ABlock, bool ANull,
                    const std::function<void(std::string_view)>& AOnRecord);
@@ -117,7 +117,7 @@ void ReportError(std::string_view AWhat);
 
 // Where an input came from, for error messages: "argument 2", "line 17",
 // "urls.txt: line 3"; "record N" instead of "line N" under -z.
-struct InputPlace {
+struct TInputPlace {
   bool FromStdin; // a record of a stream (stdin or File), not an operand
   std::size_t Number;
   const std::string* File = nullptr; // the -f name, or none for stdin
@@ -125,7 +125,8 @@ struct InputPlace {
   std::string Describe() const;
 };
 
-using EachInput = std::function<void(std::u16string_view, const InputPlace&, Output&)>;
+// What a command does with one input; see RunInputs.
+using TEachInput = std::function<void(std::u16string_view, const TInputPlace&, TOutput&)>;
 
 // Runs AEach on every input text in turn: each operand, with "-" standing
 // for the records of stdin, then the records of each -f file; with neither
@@ -138,15 +139,15 @@ using EachInput = std::function<void(std::u16string_view, const InputPlace&, Out
 // that output blocks line up with inputs; its LFs become NULs under -z, and
 // under -u it is left out (the results merge into one list).
 //
-// AEach writes its result to the Output it is given, never to another one,
+// AEach writes its result to the TOutput it is given, never to another one,
 // and keeps no state between calls that another input could see: with
 // more than one job, inputs run at the same time on several threads, each
-// with an Output of its own, and what they write comes out in input order,
+// with a TOutput of its own, and what they write comes out in input order,
 // byte for byte as with one job, errors included.
 //
 // Returns the exit status: 0, 1 when any input failed, 2 when there is no
 // input to read (no operands or files, and stdin is a terminal).
-int RunInputs(const std::vector<std::string>& AOperands, Output& AOut, std::string_view ABetween,
-              const EachInput& AEach);
+int RunInputs(const std::vector<std::string>& AOperands, TOutput& AOut, std::string_view ABetween,
+              const TEachInput& AEach);
 
 } // namespace urlkit

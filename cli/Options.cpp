@@ -2,7 +2,7 @@
 
 namespace urlkit {
 
-void AddInputOptions(CLI::App& ACommand, InputOptions& AOptions) {
+void AddInputOptions(CLI::App& ACommand, TInputOptions& AOptions) {
   const std::string group = "Input and output";
   ACommand.add_option("-j,--jobs", AOptions.Jobs,
                     "worker threads; 0, the default, is one per core, 1 reads and\n"

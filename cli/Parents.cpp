@@ -4,15 +4,15 @@
 
 namespace urlkit {
 
-void AddParents(CLI::App& AApp, Context& AContext) {
+void AddParents(CLI::App& AApp, TContext& AContext) {
   auto* cmd = AApp.add_subcommand(
       "parents", "List the enclosing directory URLs of each URL, nearest first, up to the site root.\n"
                  "Listings of several inputs are separated by an empty line.");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an empty listing");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "\n",
-            [strict](std::vector<std::string>&) -> EachInput {
-              return [strict = *strict](std::u16string_view AText, const InputPlace&, Output& AOut) {
+            [strict](std::vector<std::string>&) -> TEachInput {
+              return [strict = *strict](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
                 if (strict) RequireAbsolute(IdURI::TIdURI(rtl::Trim(AText))); // as the listing reads it
                 ListParentURLs(AText, [&](std::u16string_view ALine) { AOut.Line(ALine); });
               };

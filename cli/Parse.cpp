@@ -5,7 +5,7 @@
 
 namespace urlkit {
 
-void AddParse(CLI::App& AApp, Context& AContext) {
+void AddParse(CLI::App& AApp, TContext& AContext) {
   auto* cmd = AApp.add_subcommand("parse", "Print the fields of each URL as one JSON object per line.");
   cmd->footer(
       "Keys: protocol, username, password, host, port, path, document, params, bookmark\n"
@@ -18,14 +18,14 @@ void AddParse(CLI::App& AApp, Context& AContext) {
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an object");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
-            [strict](std::vector<std::string>&) -> EachInput {
-              return [strict = *strict](std::u16string_view AText, const InputPlace&, Output& AOut) {
+            [strict](std::vector<std::string>&) -> TEachInput {
+              return [strict = *strict](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
                 const IdURI::TIdURI uri(AText);
                 if (strict) RequireAbsolute(uri);
                 std::string line;
                 line.reserve(192 + AText.size() * 2);
                 char sep = '{';
-                for (const Field& f : kFields) {
+                for (const TField& f : kFields) {
                   line.push_back(sep);
                   sep = ',';
                   line.append("\"").append(f.Name).append("\":");

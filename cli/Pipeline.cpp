@@ -14,23 +14,23 @@ void WriteErrors(std::string_view ALines) {
 
 } // namespace
 
-Pipeline::Pipeline(unsigned AWorkers, Output& AOut, std::string_view ABetween, const EachInput& AEach)
+TPipeline::TPipeline(unsigned AWorkers, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach)
     : FWorkers(AWorkers), FMaxHeld(2 * std::size_t(AWorkers) + 2), FOut(AOut), FNull(AOut.Options().Null),
       FBetween(ABetween), FEach(AEach) {}
 
-Pipeline::~Pipeline() {
+TPipeline::~TPipeline() {
   if (FThreads.empty()) return;
   Stop(nullptr);
   JoinAll();
 }
 
-bool Pipeline::Push(InputBlock&& ABlock) {
+bool TPipeline::Push(TInputBlock&& ABlock) {
   std::unique_lock lock(FMutex);
   FRoom.wait(lock, [&] { return FStop || FSlots.size() < FMaxHeld; });
   if (FStop) return false;
-  std::unique_ptr<Slot> slot;
+  std::unique_ptr<TSlot> slot;
   if (FFree.empty()) {
-    slot = std::make_unique<Slot>();
+    slot = std::make_unique<TSlot>();
   } else {
     slot = std::move(FFree.back());
     FFree.pop_back();
@@ -52,7 +52,7 @@ bool Pipeline::Push(InputBlock&& ABlock) {
   return true;
 }
 
-bool Pipeline::Finish() {
+bool TPipeline::Finish() {
   {
     std::lock_guard lock(FMutex);
     FClosed = true;
@@ -63,12 +63,12 @@ bool Pipeline::Finish() {
   return FFailed;
 }
 
-void Pipeline::JoinAll() {
+void TPipeline::JoinAll() {
   for (std::thread& t : FThreads) t.join();
   FThreads.clear();
 }
 
-void Pipeline::Stop(std::exception_ptr AError) {
+void TPipeline::Stop(std::exception_ptr AError) {
   {
     std::lock_guard lock(FMutex);
     if (!FError) FError = AError;
@@ -79,11 +79,11 @@ void Pipeline::Stop(std::exception_ptr AError) {
   FRoom.notify_all();
 }
 
-void Pipeline::Work() {
+void TPipeline::Work() {
   try {
-    // One Output per worker, pointed at the block at hand.
-    Slot* slot = nullptr;
-    Output out([&](std::string_view ABytes) { Emit(*slot, ABytes); }, FNull);
+    // One TOutput per worker, pointed at the block at hand.
+    TSlot* slot = nullptr;
+    TOutput out([&](std::string_view ABytes) { Emit(*slot, ABytes); }, FNull);
     for (;;) {
       {
         std::unique_lock lock(FMutex);
@@ -96,14 +96,14 @@ void Pipeline::Work() {
       }
       Run(*slot, out);
     }
-  } catch (const Stopped&) {
+  } catch (const EStopped&) {
     // Another thread stopped the run and holds its cause.
   } catch (...) {
     Stop(std::current_exception());
   }
 }
 
-void Pipeline::Run(Slot& ASlot, Output& AOut) {
+void TPipeline::Run(TSlot& ASlot, TOutput& AOut) {
   const bool failed =
       RunBlock(ASlot.In, AOut, FBetween, FEach, [&](std::string_view AWhat) { Report(ASlot, AWhat); });
   AOut.Flush();
@@ -114,15 +114,15 @@ void Pipeline::Run(Slot& ASlot, Output& AOut) {
 // to FOut and stderr, and so does the worker that completes it, for it and
 // the completed blocks after it; the head moves under the lock, so the
 // writes of one block happen before those of the next.
-void Pipeline::Emit(Slot& ASlot, std::string_view ABytes) {
+void TPipeline::Emit(TSlot& ASlot, std::string_view ABytes) {
   std::unique_lock lock(FMutex);
-  if (FStop) throw Stopped{};
+  if (FStop) throw EStopped{};
   if (ASlot.Seq != FHead) {
     ASlot.Out.append(ABytes);
     if (ASlot.Out.size() < kHeld) return;
     // Held long enough: the rest streams once the blocks before are out.
     FTurn.wait(lock, [&] { return FStop || ASlot.Seq == FHead; });
-    if (FStop) throw Stopped{};
+    if (FStop) throw EStopped{};
     lock.unlock();
     Drain(ASlot);
     return;
@@ -132,7 +132,7 @@ void Pipeline::Emit(Slot& ASlot, std::string_view ABytes) {
   FOut.Write(ABytes);
 }
 
-void Pipeline::Report(Slot& ASlot, std::string_view AWhat) {
+void TPipeline::Report(TSlot& ASlot, std::string_view AWhat) {
   std::string line = "urlkit: error: ";
   line.append(AWhat).push_back('\n');
   std::unique_lock lock(FMutex);
@@ -145,13 +145,13 @@ void Pipeline::Report(Slot& ASlot, std::string_view AWhat) {
   WriteErrors(line);
 }
 
-void Pipeline::Complete(Slot& ASlot, bool AFailed) {
+void TPipeline::Complete(TSlot& ASlot, bool AFailed) {
   std::unique_lock lock(FMutex);
   FFailed = FFailed || AFailed;
   ASlot.Done = true;
   if (FStop || ASlot.Seq != FHead) return; // the worker of a block before it writes it
   while (!FSlots.empty() && FSlots.front()->Done) {
-    Slot& head = *FSlots.front();
+    TSlot& head = *FSlots.front();
     lock.unlock();
     Drain(head);
     lock.lock();
@@ -164,7 +164,7 @@ void Pipeline::Complete(Slot& ASlot, bool AFailed) {
   FRoom.notify_one();
 }
 
-void Pipeline::Drain(Slot& ASlot) {
+void TPipeline::Drain(TSlot& ASlot) {
   if (!ASlot.Out.empty()) {
     FOut.Write(ASlot.Out);
     ASlot.Out.clear();

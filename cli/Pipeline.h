@@ -20,11 +20,11 @@ namespace urlkit {
 
 // A run of consecutive inputs of one source: whole records of a stream, or
 // operands. Place is the place of the first; the others count on from it.
-struct InputBlock {
-  std::string Records;                              // a block from RecordReader
+struct TInputBlock {
+  std::string Records;                              // a block from TRecordReader
   const std::string* Operands = nullptr;            // or these
   std::size_t OperandCount = 0;
-  InputPlace Place{false, 0};
+  TInputPlace Place{false, 0};
   bool First = false;                               // holds the run's first input
   std::string Error;                                // a failure after the inputs, reported after them
 };
@@ -32,7 +32,7 @@ struct InputBlock {
 // Runs AEach on every input of ABlock, writing ABetween before each input
 // but the run's first, and passes each error line (without "urlkit: error: ")
 // to AReport. Returns whether any input failed.
-bool RunBlock(const InputBlock& ABlock, Output& AOut, std::string_view ABetween, const EachInput& AEach,
+bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach,
               const std::function<void(std::string_view)>& AReport);
 
 // Blocks processed by up to AWorkers threads, started as blocks come, and
@@ -41,55 +41,55 @@ bool RunBlock(const InputBlock& ABlock, Output& AOut, std::string_view ABetween,
 // for room. A block's results wait in memory only up to kHeld bytes; past
 // that its worker waits until the blocks before it are written, and then
 // writes straight through.
-class Pipeline {
+class TPipeline {
 public:
-  Pipeline(unsigned AWorkers, Output& AOut, std::string_view ABetween, const EachInput& AEach);
-  ~Pipeline(); // stops and joins the workers when Finish was not reached
-  Pipeline(const Pipeline&) = delete;
-  Pipeline& operator=(const Pipeline&) = delete;
+  TPipeline(unsigned AWorkers, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach);
+  ~TPipeline(); // stops and joins the workers when Finish was not reached
+  TPipeline(const TPipeline&) = delete;
+  TPipeline& operator=(const TPipeline&) = delete;
 
   // False when the run has stopped (a write failed, or a worker threw
   // something other than rtl::Exception): push no more, call Finish.
-  bool Push(InputBlock&& ABlock);
+  bool Push(TInputBlock&& ABlock);
   // Waits for every block to be written and returns whether an input
-  // failed. Rethrows what stopped the run: OutputClosed, or the worker's
+  // failed. Rethrows what stopped the run: EOutputClosed, or the worker's
   // exception.
   bool Finish();
 
   static constexpr std::size_t kHeld = 1024 * 1024;
 
 private:
-  struct Slot {
-    InputBlock In;
+  struct TSlot {
+    TInputBlock In;
     std::size_t Seq = 0;
     std::string Out;  // results not yet written
     std::string Errs; // error lines not yet written, each with its LF
     bool Done = false;
   };
-  struct Stopped {};
+  struct EStopped {};
 
   void Work();
-  void Run(Slot& ASlot, Output& AOut);
-  void Emit(Slot& ASlot, std::string_view ABytes);
-  void Report(Slot& ASlot, std::string_view AWhat);
-  void Complete(Slot& ASlot, bool AFailed);
-  void Drain(Slot& ASlot);
+  void Run(TSlot& ASlot, TOutput& AOut);
+  void Emit(TSlot& ASlot, std::string_view ABytes);
+  void Report(TSlot& ASlot, std::string_view AWhat);
+  void Complete(TSlot& ASlot, bool AFailed);
+  void Drain(TSlot& ASlot);
   void Stop(std::exception_ptr AError);
   void JoinAll();
 
   const unsigned FWorkers;
   const std::size_t FMaxHeld; // blocks pushed and not yet written
-  Output& FOut;
+  TOutput& FOut;
   const bool FNull;
   const std::string_view FBetween;
-  const EachInput& FEach;
+  const TEachInput& FEach;
 
   std::mutex FMutex;
   std::condition_variable FWork; // a block to take, or the end
   std::condition_variable FTurn; // the head moved, or the run stopped
   std::condition_variable FRoom; // a block was written
-  std::deque<std::unique_ptr<Slot>> FSlots; // from the head, the oldest unwritten block
-  std::vector<std::unique_ptr<Slot>> FFree; // written, to be used again
+  std::deque<std::unique_ptr<TSlot>> FSlots; // from the head, the oldest unwritten block
+  std::vector<std::unique_ptr<TSlot>> FFree; // written, to be used again
   std::size_t FHead = 0;   // Seq of FSlots.front()
   std::size_t FPushed = 0; // blocks pushed
   std::size_t FTaken = 0;  // blocks taken by a worker

@@ -32,8 +32,8 @@ constexpr const char* kFooter =
 
 int Run(std::vector<std::string> AArgs) {
   urlkit::InitStreams();
-  urlkit::Output out(stdout);
-  urlkit::Context context{out, 0, {}};
+  urlkit::TOutput out(stdout);
+  urlkit::TContext context{out, 0, {}};
 
   const std::string version = std::string("urlkit ") + URLLIST_VERSION;
   CLI::App app{"urlkit: URL parent listing, parsing, composing and percent-encoding.", "urlkit"};
@@ -65,7 +65,7 @@ int Run(std::vector<std::string> AArgs) {
   try {
     try {
       // The operands are kept from CLI11, which would rewrite some (Args.h).
-      urlkit::Arguments split = urlkit::SplitArguments(app, AArgs);
+      urlkit::TArguments split = urlkit::SplitArguments(app, AArgs);
       if (split.UnknownCommand)
         return usageError("unknown command '" + *split.UnknownCommand + "'; the commands are " + names);
       context.Operands = std::move(split.Operands);
@@ -93,7 +93,7 @@ int Run(std::vector<std::string> AArgs) {
       std::fputs(app.help().c_str(), stderr);
     }
     out.Flush();
-  } catch (const urlkit::OutputClosed&) {
+  } catch (const urlkit::EOutputClosed&) {
     return context.Status == 2 ? 2 : 0; // the reader went away: nothing left to say
   } catch (const std::exception& e) {
     urlkit::ReportError(e.what());

@@ -11,6 +11,7 @@
 #include "fuzz/FuzzText.h"
 #include "fuzz/Reference.h"
 #include "rtl/Exception.h"
+#include "rtl/Utf.h"
 #include "uri/IdURI.h"
 
 namespace fuzz {
@@ -38,8 +39,7 @@ inline TEncoded CallEncoder(TEncoder AEncode, const std::u16string& AText, const
 
 // Whether AText holds ANumber in decimal, not as part of a longer number.
 inline bool NamesNumber(std::u16string_view AText, std::size_t ANumber) {
-  std::u16string digits;
-  for (const char c : std::to_string(ANumber)) digits.push_back(static_cast<char16_t>(c));
+  const std::u16string digits = rtl::Decimal(ANumber);
   auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
   for (std::size_t at = AText.find(digits); at != std::u16string_view::npos; at = AText.find(digits, at + 1)) {
     const std::size_t end = at + digits.size();

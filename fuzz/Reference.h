@@ -27,17 +27,14 @@ public:
 
 inline const TForwardingUTF8 kForwardingUTF8;
 
-inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Index of the first surrogate that is not half of a pair, or npos.
 inline std::size_t FirstLoneSurrogate(std::u16string_view AText) {
   for (std::size_t i = 0; i < AText.size(); ++i) {
-    if (IsHighSurrogate(AText[i]) && i + 1 < AText.size() && IsLowSurrogate(AText[i + 1])) {
+    if (rtl::IsSurrogatePairAt(AText, i)) {
       ++i;
       continue;
     }
-    if (IsHighSurrogate(AText[i]) || IsLowSurrogate(AText[i])) return i;
+    if (rtl::IsSurrogate(AText[i])) return i;
   }
   return std::u16string_view::npos;
 }
@@ -64,7 +61,7 @@ inline std::u16string Encoded(std::u16string_view AText, const TEncodeRule& ARul
       out.push_back(AText[i]);
       continue;
     }
-    const std::size_t n = IsHighSurrogate(AText[i]) ? 2 : 1;
+    const std::size_t n = rtl::IsHighSurrogate(AText[i]) ? 2 : 1;
     for (const unsigned char b : rtl::Utf16ToUtf8(AText.substr(i, n))) {
       out.push_back(u'%');
       out.push_back(hex[b >> 4]);
@@ -101,8 +98,7 @@ inline std::u16string Decoded(std::u16string_view AText) {
   std::size_t i = 0;
   while (i < AText.size()) {
     if (AText[i] != u'%') {
-      const bool pair = IsHighSurrogate(AText[i]) && i + 1 < AText.size() && IsLowSurrogate(AText[i + 1]);
-      const std::size_t n = pair ? 2 : 1;
+      const std::size_t n = rtl::IsSurrogatePairAt(AText, i) ? 2 : 1;
       rtl::AppendUtf8(bytes, AText.substr(i, n));
       i += n;
     } else if (i + 1 < AText.size() && (AText[i + 1] == u'u' || AText[i + 1] == u'U')) {

@@ -14,6 +14,7 @@
 
 #include "app/ParentURL.h"
 #include "rtl/Exception.h"
+#include "rtl/Utf.h"
 #include "uri/IdURI.h"
 
 namespace py = pybind11;
@@ -56,15 +57,7 @@ void ToUtf16(const py::handle AText, const char* AWhat, std::u16string& AOut) {
     for (std::size_t i = 0; i < n; ++i) units += p[i] > 0xFFFF;
     out.resize(units);
     char16_t* w = out.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      const Py_UCS4 c = p[i];
-      if (c > 0xFFFF) {
-        *w++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        *w++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      } else {
-        *w++ = static_cast<char16_t>(c);
-      }
-    }
+    for (std::size_t i = 0; i < n; ++i) w = rtl::PutUtf16(w, p[i]);
   }
   }
 }
@@ -74,9 +67,6 @@ std::u16string ToUtf16(const py::handle AText, const char* AWhat) {
   ToUtf16(AText, AWhat, out);
   return out;
 }
-
-bool IsHigh(char16_t AUnit) { return AUnit >= 0xD800 && AUnit <= 0xDBFF; }
-bool IsLow(char16_t AUnit) { return AUnit >= 0xDC00 && AUnit <= 0xDFFF; }
 
 // A new str of UTF-16 text: a surrogate pair becomes its code point, a lone
 // surrogate stays a code point of its own (as 'surrogatepass' decodes).
@@ -106,7 +96,7 @@ py::str FromUtf16(std::u16string_view AText) {
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t c = AText[i];
     if (c > widest) widest = c;
-    if (IsHigh(c) && i + 1 < n && IsLow(AText[i + 1])) {
+    if (rtl::IsSurrogatePairAt(AText, i)) {
       ++pairs;
       ++i;
     }
@@ -119,8 +109,8 @@ py::str FromUtf16(std::u16string_view AText) {
     Py_UCS4* w = PyUnicode_4BYTE_DATA(s);
     for (std::size_t i = 0; i < n; ++i) {
       const char16_t c = AText[i];
-      if (IsHigh(c) && i + 1 < n && IsLow(AText[i + 1])) {
-        *w++ = 0x10000 + ((Py_UCS4(c) - 0xD800) << 10) + (Py_UCS4(AText[i + 1]) - 0xDC00);
+      if (rtl::IsSurrogatePairAt(AText, i)) {
+        *w++ = rtl::SurrogatePairValue(c, AText[i + 1]);
         ++i;
       } else {
         *w++ = c;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace rtl {
 
@@ -18,33 +19,23 @@ inline std::uint64_t Widen(std::uint32_t ABytes) noexcept {
   return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Length of the well-formed UTF-8 sequence at ABytes[i], or 0 if there is
 // none. The second-byte ranges are those of the Unicode standard's table of
 // well-formed sequences; they exclude overlongs, surrogates and values
 // above U+10FFFF.
 std::size_t SequenceAt(std::string_view ABytes, std::size_t i, char32_t& ACode) {
-  const TUtf8Lead lead = Utf8Lead(static_cast<unsigned char>(ABytes[i]));
-  if (!lead.Valid || ABytes.size() - i < lead.Need + 1) return 0;
-  char32_t code = lead.Bits;
-  unsigned char low = lead.Low, high = lead.High;
-  for (std::size_t k = 1; k <= lead.Need; ++k) {
-    const auto ck = static_cast<unsigned char>(ABytes[i + k]);
-    if (ck < low || ck > high) return 0;
-    low = 0x80; // only the second byte has narrower bounds
-    high = 0xBF;
-    code = (code << 6) | (ck & 0x3F);
-  }
-  ACode = code;
-  return lead.Need + 1;
+  TUtf8Lead seq = Utf8Lead(static_cast<unsigned char>(ABytes[i]));
+  if (!seq.Valid || ABytes.size() - i < seq.Need + 1) return 0;
+  for (std::size_t k = 1; k <= seq.Need; ++k)
+    if (!Utf8Continue(seq, static_cast<unsigned char>(ABytes[i + k]))) return 0;
+  ACode = seq.Bits;
+  return seq.Need + 1;
 }
 
 } // namespace
 
 void AppendUtf8(std::string& AOut, char32_t ACode) {
-  if ((ACode >= 0xD800 && ACode <= 0xDFFF) || ACode > 0x10FFFF) ACode = kReplacement;
+  if (IsSurrogate(ACode) || ACode > 0x10FFFF) ACode = kReplacement;
   if (ACode < 0x80) {
     AOut.push_back(static_cast<char>(ACode));
   } else if (ACode < 0x800) {
@@ -71,8 +62,8 @@ void AppendUtf8(std::string& AOut, std::u16string_view AText) {
     const char16_t c = AText[i];
     if (c < 0x80) {
       AOut.push_back(static_cast<char>(c));
-    } else if (IsHighSurrogate(c) && i + 1 < AText.size() && IsLowSurrogate(AText[i + 1])) {
-      AppendUtf8(AOut, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(AText[i + 1]) - 0xDC00));
+    } else if (IsSurrogatePairAt(AText, i)) {
+      AppendUtf8(AOut, SurrogatePairValue(c, AText[i + 1]));
       ++i;
     } else {
       AppendUtf8(AOut, char32_t(c)); // a lone surrogate becomes U+FFFD
@@ -147,6 +138,17 @@ std::u16string_view Trim(std::u16string_view AText) {
   while (b < e && AText[b] <= u' ') ++b;
   while (e > b && AText[e - 1] <= u' ') --e;
   return AText.substr(b, e - b);
+}
+
+std::u16string Decimal(std::size_t AValue) {
+  char16_t digits[std::numeric_limits<std::size_t>::digits10 + 1];
+  char16_t* const end = digits + sizeof digits / sizeof digits[0];
+  char16_t* at = end;
+  do {
+    *--at = static_cast<char16_t>(u'0' + AValue % 10);
+    AValue /= 10;
+  } while (AValue != 0);
+  return std::u16string(at, end);
 }
 
 } // namespace rtl

@@ -1,4 +1,6 @@
-// UTF-16 <-> UTF-8 conversion and blank trimming.
+// UTF-16 <-> UTF-8 conversion, the pieces of both forms that other code
+// walks on its own (surrogates, UTF-8 leads and continuation bytes), blank
+// trimming and decimal numbers as text.
 //
 // Decoding is strict: overlong forms, encoded surrogates, code points above
 // U+10FFFF and truncated sequences make the whole input invalid. Encoding
@@ -12,6 +14,23 @@
 #include <string_view>
 
 namespace rtl {
+
+// The halves of a surrogate pair: high (D800..DBFF), then low (DC00..DFFF).
+// They take char32_t, so that a code point may be asked about as well.
+constexpr bool IsSurrogate(char32_t ACode) noexcept { return ACode >= 0xD800 && ACode <= 0xDFFF; }
+constexpr bool IsHighSurrogate(char32_t ACode) noexcept { return ACode >= 0xD800 && ACode <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t ACode) noexcept { return ACode >= 0xDC00 && ACode <= 0xDFFF; }
+
+// Whether AText[i], which must exist, and the unit after it are a high and
+// a low surrogate: the two halves of one character. False at the last unit.
+constexpr bool IsSurrogatePairAt(std::u16string_view AText, std::size_t i) noexcept {
+  return IsHighSurrogate(AText[i]) && i + 1 < AText.size() && IsLowSurrogate(AText[i + 1]);
+}
+
+// The code point of the pair AHigh, ALow.
+constexpr char32_t SurrogatePairValue(char16_t AHigh, char16_t ALow) noexcept {
+  return 0x10000 + ((char32_t(AHigh) - 0xD800) << 10) + (char32_t(ALow) - 0xDC00);
+}
 
 // What a UTF-8 lead byte starts: how many continuation bytes follow, the
 // payload bits of the lead, and the bounds of the second byte, which are
@@ -36,6 +55,19 @@ constexpr TUtf8Lead Utf8Lead(unsigned char ALead) noexcept {
     return {true, 3, char32_t(ALead & 0x07), static_cast<unsigned char>(ALead == 0xF0 ? 0x90 : 0x80),
             static_cast<unsigned char>(ALead == 0xF4 ? 0x8F : 0xBF)};
   return {false, 0, 0, 0, 0};
+}
+
+// Takes the next continuation byte AByte of the sequence that ASeq (from
+// Utf8Lead) describes. False when AByte is outside ASeq's bounds, and so
+// for any value outside 0..255 (-1 for "no byte"); otherwise its six bits
+// join ASeq.Bits and the bounds widen to 80..BF, which hold after the
+// second byte. The count of bytes still to come (Need) is the caller's.
+constexpr bool Utf8Continue(TUtf8Lead& ASeq, int AByte) noexcept {
+  if (AByte < ASeq.Low || AByte > ASeq.High) return false;
+  ASeq.Low = 0x80;
+  ASeq.High = 0xBF;
+  ASeq.Bits = (ASeq.Bits << 6) | static_cast<char32_t>(AByte & 0x3F);
+  return true;
 }
 
 // Writes the scalar value ACode at AOut as one or two UTF-16 code units and
@@ -72,5 +104,8 @@ std::size_t FindInvalidUtf8(std::string_view ABytes);
 // Drops every leading and trailing code unit at or below U+0020 (space and
 // the control characters); U+00A0, U+3000 and other spaces stay.
 std::u16string_view Trim(std::u16string_view AText);
+
+// The decimal digits of AValue, without sign or grouping ("0" for 0).
+std::u16string Decimal(std::size_t AValue);
 
 } // namespace rtl

@@ -10,14 +10,7 @@ namespace IdURI::detail {
 
 using Text = std::u16string_view;
 
-// First position at which ASub occurs in AText; 0 if it does not occur or
-// either text is empty.
-inline std::size_t Pos(Text ASub, Text AText) noexcept {
-  if (ASub.empty() || AText.empty()) return 0;
-  const std::size_t p = AText.find(ASub);
-  return p == Text::npos ? 0 : p + 1;
-}
-
+// First position of ACh in AText; 0 if it does not occur.
 inline std::size_t Pos(char16_t ACh, Text AText) noexcept {
   const std::size_t p = AText.find(ACh);
   return p == Text::npos ? 0 : p + 1;
@@ -44,10 +37,5 @@ inline std::size_t RPosSlash(Text AText) noexcept {
   const std::size_t p = AText.rfind(u'/');
   return p == Text::npos ? 0 : p + 1;
 }
-
-// Whether the character at the 1-based ACharPos is one of ASet. A position
-// past the end gives false; a position below 1 is a caller's bug and throws
-// EIdException("Invalid ACharPos").
-bool CharIsInSet(Text AString, std::ptrdiff_t ACharPos, Text ASet);
 
 } // namespace IdURI::detail

@@ -10,17 +10,10 @@
 
 namespace IdURI {
 
-using detail::CharIsInSet;
 using detail::Fetch;
 using detail::Pos;
 using detail::RPosSlash;
 using detail::Text;
-
-bool detail::CharIsInSet(Text AString, std::ptrdiff_t ACharPos, Text ASet) {
-  if (ACharPos < 1) throw EIdException(u"Invalid ACharPos");
-  if (static_cast<std::size_t>(ACharPos) > AString.size()) return false;
-  return ASet.find(AString[static_cast<std::size_t>(ACharPos) - 1]) != Text::npos;
-}
 
 namespace {
 

@@ -138,13 +138,8 @@ inline char16_t* PutEscape(char16_t* AOut, unsigned char AByte) noexcept {
   return AOut + 3;
 }
 
-bool IsHigh(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
-
 [[noreturn]] void ThrowLoneSurrogate(std::size_t AIndex) {
-  std::u16string msg = u"Lone surrogate at position ";
-  for (char c : std::to_string(AIndex + 1)) msg.push_back(static_cast<char16_t>(c));
-  throw rtl::EArgumentException(msg);
+  throw rtl::EArgumentException(u"Lone surrogate at position " + rtl::Decimal(AIndex + 1));
 }
 
 // Code units in the character at ASrc[i]: 2 for a surrogate pair, else 1.
@@ -152,8 +147,8 @@ bool IsLow(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
 // (a low that follows a high is taken with it, so is never asked about).
 inline std::size_t CharLength(std::u16string_view ASrc, std::size_t i) {
   const char16_t c = ASrc[i];
-  if (c < 0xD800 || c > 0xDFFF) return 1;
-  if (IsHigh(c) && i + 1 < ASrc.size() && IsLow(ASrc[i + 1])) return 2;
+  if (!rtl::IsSurrogate(c)) return 1;
+  if (rtl::IsSurrogatePairAt(ASrc, i)) return 2;
   ThrowLoneSurrogate(i);
 }
 
@@ -181,7 +176,7 @@ std::u16string EncodeUtf8(std::u16string_view ASrc, std::size_t AFirst) {
       size += 3;
     else if (c < 0x800)
       size += 6;
-    else if (c < 0xD800 || c > 0xDFFF)
+    else if (!rtl::IsSurrogate(c))
       size += 9;
     else
       size += 12, i += CharLength(ASrc, i) - 1;
@@ -200,12 +195,12 @@ std::u16string EncodeUtf8(std::u16string_view ASrc, std::size_t AFirst) {
     } else if (c < 0x800) {
       out = PutEscape(out, static_cast<unsigned char>(0xC0 | (c >> 6)));
       out = PutEscape(out, static_cast<unsigned char>(0x80 | (c & 0x3F)));
-    } else if (c < 0xD800 || c > 0xDFFF) {
+    } else if (!rtl::IsSurrogate(c)) {
       out = PutEscape(out, static_cast<unsigned char>(0xE0 | (c >> 12)));
       out = PutEscape(out, static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
       out = PutEscape(out, static_cast<unsigned char>(0x80 | (c & 0x3F)));
     } else { // a pair: checked by the sizing pass
-      const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(ASrc[++i]) - 0xDC00);
+      const char32_t cp = rtl::SurrogatePairValue(c, ASrc[++i]);
       out = PutEscape(out, static_cast<unsigned char>(0xF0 | (cp >> 18)));
       out = PutEscape(out, static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F)));
       out = PutEscape(out, static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F)));
@@ -320,7 +315,7 @@ int TakeEscape(const char16_t* AText, std::size_t& i, std::size_t ALength, bool&
 // Where a run of literal code units stops in UTF-8 decoding: at "%", and at
 // a surrogate, which needs its partner or becomes U+FFFD. Every other code
 // unit is a character of its own that decodes to itself.
-inline bool EndsLiteralRun(char16_t c) noexcept { return c == u'%' || (c & 0xF800) == 0xD800; }
+inline bool EndsLiteralRun(char16_t c) noexcept { return c == u'%' || rtl::IsSurrogate(c); }
 
 #if defined(__SSE2__)
 // Bit 2k (and 2k+1) set where code unit k of the 8 in AUnits ends a run.
@@ -374,19 +369,13 @@ public:
         *FOut++ = AByte;
         return true;
       }
-      const rtl::TUtf8Lead lead = rtl::Utf8Lead(AByte);
-      if (!lead.Valid) return false;
-      FNeed = lead.Need;
-      FCode = lead.Bits;
-      FLow = lead.Low;
-      FHigh = lead.High;
+      FSeq = rtl::Utf8Lead(AByte);
+      if (!FSeq.Valid) return false;
+      FNeed = FSeq.Need;
       return true;
     }
-    if (AByte < FLow || AByte > FHigh) return false;
-    FLow = 0x80; // only the second byte of a sequence has narrower bounds
-    FHigh = 0xBF;
-    FCode = (FCode << 6) | (AByte & 0x3F);
-    if (--FNeed == 0) FOut = rtl::PutUtf16(FOut, FCode);
+    if (!rtl::Utf8Continue(FSeq, AByte)) return false;
+    if (--FNeed == 0) FOut = rtl::PutUtf16(FOut, FSeq.Bits);
     return true;
   }
 
@@ -424,9 +413,8 @@ public:
 
 private:
   char16_t* FOut;
-  char32_t FCode = 0;
+  rtl::TUtf8Lead FSeq{}; // the sequence under way, while FNeed > 0
   unsigned FNeed = 0;
-  unsigned char FLow = 0x80, FHigh = 0xBF;
 };
 
 // The byte of the two-digit escape at AText[i], or -1 when there is none
@@ -444,19 +432,12 @@ inline int EscapedByteAt(const char16_t* AText, std::size_t i, std::size_t ALeng
 // byte, which finds the same bytes and the same fault).
 inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::size_t ALength,
                                      int ALead, char32_t& ACode) noexcept {
-  const rtl::TUtf8Lead lead = rtl::Utf8Lead(static_cast<unsigned char>(ALead));
-  if (!lead.Valid || lead.Need == 0) return 0;
-  const std::size_t need = lead.Need;
-  int low = lead.Low, high = lead.High;
-  ACode = lead.Bits;
-  for (std::size_t k = 1; k <= need; ++k) {
-    const int b = EscapedByteAt(AText, i + 3 * k, ALength);
-    if (b < low || b > high) return 0;
-    low = 0x80;
-    high = 0xBF;
-    ACode = (ACode << 6) | static_cast<char32_t>(b & 0x3F);
-  }
-  return 3 * (need + 1);
+  rtl::TUtf8Lead seq = rtl::Utf8Lead(static_cast<unsigned char>(ALead));
+  if (!seq.Valid || seq.Need == 0) return 0;
+  for (std::size_t k = 1; k <= seq.Need; ++k)
+    if (!rtl::Utf8Continue(seq, EscapedByteAt(AText, i + 3 * k, ALength))) return 0;
+  ACode = seq.Bits;
+  return 3 * (seq.Need + 1);
 }
 
 // Decodes AText from AFrom on, at a character boundary, writing at AOut.
@@ -474,7 +455,7 @@ inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::
       if (!sink.Complete()) return nullptr;
       if (!EndsLiteralRun(c)) {
         i = static_cast<std::size_t>(sink.PutLiteralRun(src + i, src + n) - src);
-      } else if (IsHigh(c) && i + 1 < n && IsLow(src[i + 1])) {
+      } else if (rtl::IsHighSurrogate(c) && i + 1 < n && rtl::IsLowSurrogate(src[i + 1])) {
         sink.PutUnit(c);
         sink.PutUnit(src[i + 1]);
         i += 2;
@@ -510,7 +491,7 @@ inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::
     // One code unit on its own: a surrogate half gives U+FFFD's bytes.
     if (!sink.Complete()) return nullptr;
     const auto u = static_cast<char16_t>(value);
-    sink.PutUnit((u & 0xF800) == 0xD800 ? u'\uFFFD' : u);
+    sink.PutUnit(rtl::IsSurrogate(u) ? u'\uFFFD' : u);
   }
   return sink.Complete() ? sink.End() : nullptr;
 }
@@ -581,7 +562,7 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
       continue;
     }
     if (c != u'%') { // a literal character, a surrogate pair taken whole
-      const std::size_t len = IsHigh(c) && i + 1 < n && IsLow(src[i + 1]) ? 2 : 1;
+      const std::size_t len = rtl::IsSurrogatePairAt(ASrc, i) ? 2 : 1;
       i += len;
       appendEncoded(ASrc.substr(i - len, len), i);
       continue;

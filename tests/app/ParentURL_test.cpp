@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "rtl/Utf.h"
 
@@ -139,6 +141,65 @@ TEST(ListParentURLsProperty, TerminatesAndShrinksFromTheSecondCallOn) {
       ASSERT_LE(calls, s.size() + 3) << U8(s);
     }
   }
+}
+
+// Limits small enough to see each edge.
+TEST(ListingLimits, StopBeforeTheLineThatWouldPassALimit) {
+  // Lines of 16, 14 and 12 units; with CR LF the sums run 18, 34, 48.
+  const std::u16string url = u"http://host/a/b/c.htm";
+  struct Case {
+    std::size_t lineLimit, limit;
+    int lines; // handed on before the stop, or all of them
+    bool stopped;
+  } cases[] = {
+      {16, 48, 3, false},   // both limits met exactly
+      {16, 1000, 3, false},
+      {15, 1000, 0, true},  // the first line is one too long
+      {14, 1000, 0, true},
+      {16, 47, 2, true},    // the third line's CR LF would pass the sum
+      {16, 34, 2, true},
+      {16, 33, 1, true},
+      {16, 17, 0, true},
+      {16, 0, 0, true},
+      {SIZE_MAX, SIZE_MAX, 3, false}, // no sum may wrap around
+  };
+  const std::vector<std::u16string> all = ListParentURLs(url);
+  ASSERT_EQ(all.size(), 3u);
+  for (const Case& c : cases) {
+    std::vector<std::u16string> got;
+    bool stopped = false;
+    try {
+      ListParentURLsLimited(url, c.lineLimit, c.limit, [&](std::u16string_view l) { got.emplace_back(l); });
+    } catch (const EListingTooLong& e) {
+      stopped = true;
+      EXPECT_EQ(U8(e.Message()), U8(EListingTooLong(c.lineLimit, c.limit).Message()));
+    }
+    EXPECT_EQ(stopped, c.stopped) << c.lineLimit << " " << c.limit;
+    EXPECT_EQ(got, std::vector<std::u16string>(all.begin(), all.begin() + c.lines)) << c.lineLimit << " " << c.limit;
+  }
+  // Nothing to list is never too long.
+  for (const char16_t* text : {u"", u"http://host/", u"  "})
+    EXPECT_NO_THROW(ListParentURLsLimited(text, 0, 0, [](std::u16string_view) { ADD_FAILURE(); }));
+}
+
+TEST(ListingLimits, MessageNamesBothLimits) {
+  struct Case {
+    std::size_t lineLimit, limit;
+    std::string line, total; // the limits as the message gives them
+  } cases[] = {
+      {8192, 1048576, "8192", "1048576"},
+      {0, 0, "0", "0"},
+      {SIZE_MAX, 7, "18446744073709551615", "7"},
+  };
+  for (const Case& c : cases) {
+    const EListingTooLong e(c.lineLimit, c.limit);
+    EXPECT_EQ(U8(e.Message()), "\u4E00\u89A7\u304C\u9577\u3059\u304E\u308B\u305F\u3081\u3001"
+                               "\u9014\u4E2D\u3067\u6253\u3061\u5207\u308A\u307E\u3057\u305F"
+                               " (1 \u884C\u306F " + c.line + " \u6587\u5B57\u307E\u3067\u3001"
+                               "\u5168\u4F53\u3067 " + c.total + " \u6587\u5B57\u307E\u3067)");
+    EXPECT_EQ(e.what(), U8(e.Message()));
+  }
+  EXPECT_STREQ(EListingTooLong(1, 1).ClassName(), "EListingTooLong");
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST(SplitCommandArgs, OptionsAndTheirValuesApartFromOperandsAsWritten) {
   };
   for (const auto& c : cases) {
     Command cmd;
-    const urlkit::CommandArgs split = urlkit::SplitCommandArgs(cmd.App, c.in);
+    const urlkit::TCommandArgs split = urlkit::SplitCommandArgs(cmd.App, c.in);
     EXPECT_EQ(split.Options, c.options) << ::testing::PrintToString(c.in);
     EXPECT_EQ(split.Operands, c.operands) << ::testing::PrintToString(c.in);
   }
@@ -83,7 +83,7 @@ TEST(SplitArguments, FindsTheCommandAndKeepsItsOperandsFromTheParser) {
       {{"-", "x"}, {}, {}, "-"},
   };
   for (const auto& c : cases) {
-    const urlkit::Arguments split = urlkit::SplitArguments(app, c.in);
+    const urlkit::TArguments split = urlkit::SplitArguments(app, c.in);
     EXPECT_EQ(split.ForParser, c.parser) << ::testing::PrintToString(c.in);
     EXPECT_EQ(split.Operands, c.operands) << ::testing::PrintToString(c.in);
     EXPECT_EQ(split.UnknownCommand, c.unknown) << ::testing::PrintToString(c.in);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "rtl/Exception.h"
@@ -77,6 +78,37 @@ TEST(Trim, DropsCodeUnitsUpToSpaceAtBothEndsOnly) {
   EXPECT_EQ(rtl::Trim(u"\u00a0x\u3000"), u"\u00a0x\u3000");
   EXPECT_EQ(rtl::Trim(u" \t\0 "s), u"");
   EXPECT_EQ(rtl::Trim(u""), u"");
+}
+
+TEST(Surrogates, RangesAndPairsAtTheirEdges) {
+  struct Case {
+    char32_t code;
+    bool high, low;
+  } const cases[] = {
+      {0xD7FF, false, false}, {0xD800, true, false}, {0xDBFF, true, false}, {0xDC00, false, true},
+      {0xDFFF, false, true},  {0xE000, false, false}, {0x1D800, false, false}, // not truncated to 16 bits
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rtl::IsHighSurrogate(c.code), c.high) << std::hex << static_cast<unsigned>(c.code);
+    EXPECT_EQ(rtl::IsLowSurrogate(c.code), c.low) << std::hex << static_cast<unsigned>(c.code);
+    EXPECT_EQ(rtl::IsSurrogate(c.code), c.high || c.low) << std::hex << static_cast<unsigned>(c.code);
+  }
+  const std::u16string text = u"\xD83D\xDE00\xDE00\xD83D";
+  const bool pairAt[] = {true, false, false, false}; // a low first, or a high at the end, is no pair
+  for (std::size_t i = 0; i < text.size(); ++i) EXPECT_EQ(rtl::IsSurrogatePairAt(text, i), pairAt[i]) << i;
+  EXPECT_EQ(rtl::SurrogatePairValue(0xD83D, 0xDE00), U'\U0001F600');
+  EXPECT_EQ(rtl::SurrogatePairValue(0xD800, 0xDC00), U'\U00010000');
+  EXPECT_EQ(rtl::SurrogatePairValue(0xDBFF, 0xDFFF), U'\U0010FFFF');
+}
+
+TEST(Decimal, DigitsWithoutSignOrGrouping) {
+  struct Case {
+    std::size_t value;
+    std::u16string text;
+  } const cases[] = {
+      {0, u"0"}, {7, u"7"}, {10, u"10"}, {1048576, u"1048576"}, {SIZE_MAX, u"18446744073709551615"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rtl::Decimal(c.value), c.text) << c.value;
 }
 
 TEST(Exception, CarriesUtf16MessageAndUtf8What) {

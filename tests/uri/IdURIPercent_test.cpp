@@ -20,6 +20,12 @@ using namespace std::string_literals;
 
 std::string U8(std::u16string_view s) { return rtl::Utf16ToUtf8(s); }
 
+// UTF-8 by both of the library's paths: the fast one (no encoding object,
+// or the library's own UTF-8 object, which it recognises) and the general
+// one, through an object of another class that forwards to UTF-8.
+const rtl::TEncoding* const kBothPaths[] = {nullptr, &fuzz::kForwardingUTF8};
+const char* PathName(const rtl::TEncoding* AEncoding) { return AEncoding ? "general path" : "fast path"; }
+
 // Upper-case "%XX" per UTF-8 byte, written here without the library.
 std::u16string Escaped(std::u16string_view AChars) {
   static const char16_t hex[] = u"0123456789ABCDEF";
@@ -58,8 +64,11 @@ TEST(Encode, Table) {
       {u"ab\U0001F600cd\u00e9", u"ab%F0%9F%98%80cd%C3%A9", u"ab%F0%9F%98%80cd%C3%A9"},
   };
   for (const EncodeCase& c : cases) {
-    EXPECT_EQ(TIdURI::ParamsEncode(c.input), c.params) << U8(c.input);
-    EXPECT_EQ(TIdURI::PathEncode(c.input), c.path) << U8(c.input);
+    for (const rtl::TEncoding* e : kBothPaths) {
+      EXPECT_EQ(TIdURI::ParamsEncode(c.input, e), c.params) << U8(c.input) << ", " << PathName(e);
+      EXPECT_EQ(TIdURI::PathEncode(c.input, e), c.path) << U8(c.input) << ", " << PathName(e);
+    }
+    EXPECT_EQ(TIdURI::ParamsEncode(c.input, rtl::TEncoding::UTF8()), c.params) << U8(c.input);
     EXPECT_EQ(TIdURI::PathEncode(c.input, rtl::TEncoding::UTF8()), c.path) << U8(c.input);
   }
 }
@@ -74,10 +83,12 @@ TEST(Encode, EveryCodeUnitFollowsItsRange) {
     const std::u16string c(1, static_cast<char16_t>(u));
     const bool paramsCopies = u >= 0x21 && u <= 0x80 && paramsSet.find(c[0]) == std::u16string::npos;
     const bool pathCopies = u >= 0x21 && u <= 0x7F && pathSet.find(c[0]) == std::u16string::npos;
-    ASSERT_EQ(TIdURI::ParamsEncode(u"a" + c + u"b"), u"a" + (paramsCopies ? c : Escaped(c)) + u"b")
-        << std::hex << static_cast<unsigned>(u);
-    ASSERT_EQ(TIdURI::PathEncode(c + u"z"), (pathCopies ? c : Escaped(c)) + u"z")
-        << std::hex << static_cast<unsigned>(u);
+    for (const rtl::TEncoding* e : kBothPaths) {
+      ASSERT_EQ(TIdURI::ParamsEncode(u"a" + c + u"b", e), u"a" + (paramsCopies ? c : Escaped(c)) + u"b")
+          << std::hex << static_cast<unsigned>(u) << ", " << PathName(e);
+      ASSERT_EQ(TIdURI::PathEncode(c + u"z", e), (pathCopies ? c : Escaped(c)) + u"z")
+          << std::hex << static_cast<unsigned>(u) << ", " << PathName(e);
+    }
   }
 }
 
@@ -110,8 +121,10 @@ TEST(Encode, MixedTextsMatchTheRuleCharacterByCharacter) {
       path += pathCopies ? c : Escaped(c);
       i += n16 - 1;
     }
-    ASSERT_EQ(TIdURI::ParamsEncode(t), params) << U8(t);
-    ASSERT_EQ(TIdURI::PathEncode(t), path) << U8(t);
+    for (const rtl::TEncoding* e : kBothPaths) {
+      ASSERT_EQ(TIdURI::ParamsEncode(t, e), params) << U8(t) << ", " << PathName(e);
+      ASSERT_EQ(TIdURI::PathEncode(t, e), path) << U8(t) << ", " << PathName(e);
+    }
   }
 }
 
@@ -130,11 +143,13 @@ TEST(Encode, LoneSurrogateNamesItsPosition) {
   };
   for (const Case& c : cases) {
     for (auto encode : {&TIdURI::PathEncode, &TIdURI::ParamsEncode}) {
-      try {
-        encode(c.input, nullptr);
-        ADD_FAILURE() << "no exception";
-      } catch (const rtl::EArgumentException& e) {
-        EXPECT_EQ(e.Message(), c.message);
+      for (const rtl::TEncoding* way : kBothPaths) {
+        try {
+          encode(c.input, way);
+          ADD_FAILURE() << "no exception, " << PathName(way);
+        } catch (const rtl::EArgumentException& e) {
+          EXPECT_EQ(e.Message(), c.message) << PathName(way);
+        }
       }
     }
   }
@@ -239,20 +254,23 @@ TEST(Decode, EveryLiteralCodeUnitIsKept) {
 // non-ASCII character at any offset must still be found, and every literal
 // kept.
 TEST(Decode, EscapesAtEveryOffsetOfALiteralRun) {
-  for (std::size_t before = 0; before <= 35; ++before) {
-    for (std::size_t after : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u}) {
-      const std::u16string a(before, u'a'), z(after, u'z');
-      EXPECT_EQ(TIdURI::URLDecode(a + u"%41" + z), a + u"A" + z) << before << "," << after;
-      EXPECT_EQ(TIdURI::URLDecode(a + u"%u00e9" + z), a + u"\u00e9" + z) << before << "," << after;
-      EXPECT_EQ(TIdURI::URLDecode(a + u"\u3042" + z), a + u"\u3042" + z) << before << "," << after;
-      EXPECT_EQ(TIdURI::URLDecode(a + u"\U0001F600" + z), a + u"\U0001F600" + z) << before << "," << after;
-      EXPECT_EQ(TIdURI::URLDecode(a + u"\xDC00" + z), a + u"\uFFFD" + z) << before << "," << after;
-      EXPECT_EQ(TIdURI::URLDecode(a + u"%" + z), a + z.substr(std::min<std::size_t>(2, after)));
-      // A run after an escape, copied into place behind it.
-      EXPECT_EQ(TIdURI::URLDecode(u"%41" + a + u"\xD800" + z), u"A" + a + u"\uFFFD" + z) << before << "," << after;
-      EXPECT_EQ(TIdURI::URLDecode(u"%u00e9" + a + u"\U0001F600%42" + z), u"\u00e9" + a + u"\U0001F600B" + z)
-          << before << "," << after;
-      EXPECT_EQ(TIdURI::URLDecode(u"%C3" + a + z), u"") << before << "," << after;
+  for (const rtl::TEncoding* e : kBothPaths) {
+    auto Decode = [e](std::u16string_view AText) { return TIdURI::URLDecode(AText, e); };
+    for (std::size_t before = 0; before <= 35; ++before) {
+      for (std::size_t after : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u}) {
+        const std::u16string a(before, u'a'), z(after, u'z');
+        const std::string where = std::to_string(before) + "," + std::to_string(after) + ", " + PathName(e);
+        EXPECT_EQ(Decode(a + u"%41" + z), a + u"A" + z) << where;
+        EXPECT_EQ(Decode(a + u"%u00e9" + z), a + u"\u00e9" + z) << where;
+        EXPECT_EQ(Decode(a + u"\u3042" + z), a + u"\u3042" + z) << where;
+        EXPECT_EQ(Decode(a + u"\U0001F600" + z), a + u"\U0001F600" + z) << where;
+        EXPECT_EQ(Decode(a + u"\xDC00" + z), a + u"\uFFFD" + z) << where;
+        EXPECT_EQ(Decode(a + u"%" + z), a + z.substr(std::min<std::size_t>(2, after))) << where;
+        // A run after an escape, copied into place behind it.
+        EXPECT_EQ(Decode(u"%41" + a + u"\xD800" + z), u"A" + a + u"\uFFFD" + z) << where;
+        EXPECT_EQ(Decode(u"%u00e9" + a + u"\U0001F600%42" + z), u"\u00e9" + a + u"\U0001F600B" + z) << where;
+        EXPECT_EQ(Decode(u"%C3" + a + z), u"") << where;
+      }
     }
   }
 }
@@ -264,7 +282,7 @@ TEST(Decode, EveryByteValueInBothCases) {
     const std::u16string expected = b < 0x80 ? std::u16string(1, static_cast<char16_t>(b)) : u"";
     for (const char16_t* digits : {hex, lower}) {
       const std::u16string esc{u'%', digits[b >> 4], digits[b & 15]};
-      ASSERT_EQ(TIdURI::URLDecode(esc), expected) << b;
+      for (const rtl::TEncoding* e : kBothPaths) ASSERT_EQ(TIdURI::URLDecode(esc, e), expected) << b << ", " << PathName(e);
     }
   }
 }
@@ -286,11 +304,13 @@ TEST(RoundTrip, DecodeUndoesTheEncoders) {
       else
         t.push_back(alphabet[i]);
     }
-    ASSERT_EQ(TIdURI::URLDecode(TIdURI::PathEncode(t)), t) << U8(t);
-    ASSERT_EQ(TIdURI::URLDecode(TIdURI::ParamsEncode(t)), t) << U8(t);
-    // Literal text decodes to itself, whatever it holds besides "%".
-    if (t.find(u'%') == std::u16string::npos) {
-      ASSERT_EQ(TIdURI::URLDecode(t), t) << U8(t);
+    for (const rtl::TEncoding* e : kBothPaths) {
+      ASSERT_EQ(TIdURI::URLDecode(TIdURI::PathEncode(t, e), e), t) << U8(t) << ", " << PathName(e);
+      ASSERT_EQ(TIdURI::URLDecode(TIdURI::ParamsEncode(t, e), e), t) << U8(t) << ", " << PathName(e);
+      // Literal text decodes to itself, whatever it holds besides "%".
+      if (t.find(u'%') == std::u16string::npos) {
+        ASSERT_EQ(TIdURI::URLDecode(t, e), t) << U8(t) << ", " << PathName(e);
+      }
     }
   }
 }
@@ -308,7 +328,9 @@ TEST(URLEncode, Table) {
       {u"http://h/\x80?\x80", u"http://h/%C2%80?\x80"},
       {u"HTTPS://h:443/\u65e5#\u672c", u"HTTPS://h/%E6%97%A5"},
   };
-  for (const DecodeCase& c : cases) EXPECT_EQ(TIdURI::URLEncode(c.input), c.expected) << U8(c.input);
+  for (const DecodeCase& c : cases)
+    for (const rtl::TEncoding* e : kBothPaths)
+      EXPECT_EQ(TIdURI::URLEncode(c.input, e), c.expected) << U8(c.input) << ", " << PathName(e);
 }
 
 TEST(URLEncode, ReportsCompositionAndSurrogateErrors) {
@@ -320,18 +342,20 @@ TEST(URLEncode, ReportsCompositionAndSurrogateErrors) {
       {u"a b", u"プロトコル フィールドが空です"},
       {u"http:///a b", u"ホスト フィールドが空です"},
   };
-  for (const Case& c : cases) {
-    try {
-      TIdURI::URLEncode(c.input);
-      ADD_FAILURE() << "no exception for " << U8(c.input);
-    } catch (const EIdURIException& e) {
-      EXPECT_EQ(e.Message(), c.message);
+  for (const rtl::TEncoding* way : kBothPaths) {
+    for (const Case& c : cases) {
+      try {
+        TIdURI::URLEncode(c.input, way);
+        ADD_FAILURE() << "no exception for " << U8(c.input) << ", " << PathName(way);
+      } catch (const EIdURIException& e) {
+        EXPECT_EQ(e.Message(), c.message) << PathName(way);
+      }
     }
+    EXPECT_THROW(TIdURI::URLEncode(u"http://h/a\xD800", way), rtl::EArgumentException) << PathName(way);
+    EXPECT_THROW(TIdURI::URLEncode(u"http://h/a?\xDC00", way), rtl::EArgumentException) << PathName(way);
+    // The host is never encoded, so a lone surrogate there passes through.
+    EXPECT_EQ(TIdURI::URLEncode(u"http://h\xD800/a b", way), u"http://h\xD800/a%20b") << PathName(way);
   }
-  EXPECT_THROW(TIdURI::URLEncode(u"http://h/a\xD800"), rtl::EArgumentException);
-  EXPECT_THROW(TIdURI::URLEncode(u"http://h/a?\xDC00"), rtl::EArgumentException);
-  // The host is never encoded, so a lone surrogate there passes through.
-  EXPECT_EQ(TIdURI::URLEncode(u"http://h\xD800/a b"), u"http://h\xD800/a%20b");
 }
 
 // One byte per character, "?" for what Latin-1 lacks; counts its calls and

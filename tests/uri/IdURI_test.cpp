@@ -29,6 +29,72 @@ struct Probe : TIdURI {
   const std::u16string& Stored() const { return FURI; }
 };
 
+// The record's rules followed step by step on plain strings: slow and
+// direct, so that the parse's scans and shortcuts have something to be
+// compared with. Gives the fields as Fields does.
+std::u16string RefCut(std::u16string& AText, char16_t ADelim) {
+  const std::size_t at = AText.find(ADelim);
+  std::u16string before = AText.substr(0, at);
+  AText = at == std::u16string::npos ? u"" : AText.substr(at + 1);
+  return before;
+}
+
+std::u16string RefNormalize(std::u16string AText) {
+  auto separator = [&](std::size_t i) { return i < AText.size() && (AText[i] == u'/' || AText[i] == u'\\'); };
+  const std::size_t colon = AText.find(u':');
+  std::size_t i = 0;
+  if (colon != std::u16string::npos) i = separator(colon + 1) && separator(colon + 2) ? colon + 3 : colon + 1;
+  for (; i < AText.size() && AText[i] != u'?' && AText[i] != u'#'; ++i)
+    if (AText[i] == u'\\') AText[i] = u'/';
+  return AText;
+}
+
+std::string RefFields(std::u16string_view AText) {
+  std::u16string protocol, user, password, host, port, path, params;
+  bool ipv6 = false;
+  std::u16string w = RefNormalize(std::u16string(AText));
+  const std::size_t p = w.find(u"://");
+  const bool absolute = p != std::u16string::npos;
+  if (absolute) {
+    protocol = w.substr(0, p);
+    w.erase(0, p + 3);
+  }
+  if (const std::size_t q = w.find(u'?'); q != std::u16string::npos) {
+    params = w.substr(q + 1);
+    w.resize(q);
+  }
+  if (absolute) {
+    std::u16string a = RefCut(w, u'/');
+    if (const std::size_t at = a.find(u'@'); at != std::u16string::npos) {
+      std::u16string info = a.substr(0, at);
+      a.erase(0, at + 1);
+      user = RefCut(info, u':');
+      password = user.empty() ? u"" : info;
+    }
+    const std::size_t open = a.find(u'['), close = a.find(u']');
+    if (open != std::u16string::npos && close != std::u16string::npos && close > open) {
+      host = a.substr(open + 1, close - open - 1);
+      a.erase(0, close + 1);
+      RefCut(a, u':');
+      ipv6 = true;
+    } else {
+      host = RefCut(a, u':');
+    }
+    port = a;
+  }
+  if (const std::size_t slash = w.rfind(u'/'); slash != std::u16string::npos) {
+    path = w.substr(0, slash + 1);
+    w.erase(0, slash + 1);
+  }
+  if (absolute) path.insert(0, u"/");
+  std::u16string document = RefCut(w, u'#');
+  std::u16string all;
+  for (const std::u16string* f : {&protocol, &user, &password, &host, &port, &path, &document, &params, &w})
+    all.append(*f).push_back(u'|');
+  all.append(ipv6 ? u"IPv6" : u"IPv4");
+  return rtl::Utf16ToUtf8(all);
+}
+
 struct ParseCase {
   std::u16string input;
   const char* fields; // protocol|user|password|host|port|path|document|params|bookmark|ip
@@ -39,6 +105,7 @@ class Parse : public testing::TestWithParam<ParseCase> {};
 TEST_P(Parse, SplitsIntoFields) {
   const ParseCase& c = GetParam();
   EXPECT_EQ(Fields(TIdURI(c.input)), c.fields) << rtl::Utf16ToUtf8(c.input);
+  EXPECT_EQ(RefFields(c.input), c.fields) << rtl::Utf16ToUtf8(c.input); // the reference reads the rules alike
   TIdURI reused(u"gopher://old:1@x:9/y/z?q#b");
   reused.SetURI(c.input); // every field is replaced
   EXPECT_EQ(Fields(reused), c.fields) << rtl::Utf16ToUtf8(c.input);
@@ -144,28 +211,11 @@ TEST(NormalizePath, StartsAfterTheFirstColonAndItsTwoSeparators) {
   }
 }
 
-TEST(CharIsInSet, RejectsPositionsBelowOneAndIsFalsePastTheEnd) {
-  using IdURI::detail::CharIsInSet;
-  EXPECT_TRUE(CharIsInSet(u"a/", 2, u"/\\"));
-  EXPECT_FALSE(CharIsInSet(u"a/", 1, u"/\\"));
-  EXPECT_FALSE(CharIsInSet(u"a/", 3, u"/\\"));
-  EXPECT_FALSE(CharIsInSet(u"", 1, u"/"));
-  for (std::ptrdiff_t bad : {0, -1}) {
-    try {
-      CharIsInSet(u"a/", bad, u"/");
-      ADD_FAILURE() << "no exception at " << bad;
-    } catch (const IdURI::EIdException& e) {
-      EXPECT_EQ(e.Message(), u"Invalid ACharPos");
-    }
-  }
-}
-
 TEST(TextHelpers, PositionsAreOneBasedAndZeroMeansAbsent) {
   using namespace IdURI::detail;
-  EXPECT_EQ(Pos(u"://", u"http://h"), 5u);
-  EXPECT_EQ(Pos(u"://", u"http:/h"), 0u);
-  EXPECT_EQ(Pos(u"", u"abc"), 0u);
-  EXPECT_EQ(Pos(u"a", u""), 0u);
+  EXPECT_EQ(Pos(u'?', u"a/b?c?"), 4u);
+  EXPECT_EQ(Pos(u'?', u"a/b"), 0u);
+  EXPECT_EQ(Pos(u'?', u""), 0u);
   EXPECT_EQ(RPosSlash(u"/a/b"), 3u);
   EXPECT_EQ(RPosSlash(u"ab"), 0u);
   Text t = u"a:b:c";
@@ -187,20 +237,19 @@ std::u16string RandomUrlish(std::mt19937& rng) {
   return s;
 }
 
-TEST(ParseProperty, NeverThrowsKeepsLengthAndLosesNoCodeUnit) {
+TEST(ParseProperty, NeverThrowsAndSplitsAsTheReferenceDoes) {
   std::mt19937 rng(20261221);
   for (int i = 0; i < 5000; ++i) {
     const std::u16string s = RandomUrlish(rng);
     std::u16string n = s;
     TIdURI::NormalizePath(n);
-    ASSERT_EQ(n.size(), s.size());
+    ASSERT_EQ(n, RefNormalize(s)) << rtl::Utf16ToUtf8(s);
     const Probe p(s);
     ASSERT_EQ(p.Stored(), n);
-    // Every code unit lands in a field or is one of the delimiters consumed.
-    const std::size_t fields = p.Protocol().size() + p.Username().size() + p.Password().size() +
-                               p.Host().size() + p.Port().size() + p.Path().size() +
-                               p.Document().size() + p.Params().size() + p.Bookmark().size();
-    ASSERT_LE(fields, s.size() + 1) << rtl::Utf16ToUtf8(s);
+    ASSERT_EQ(Fields(p), RefFields(s)) << rtl::Utf16ToUtf8(s);
+    TIdURI reused(u"gopher://old:1@[x]:9/y/z?q#b");
+    reused.SetURI(s);
+    ASSERT_EQ(Fields(reused), Fields(p)) << rtl::Utf16ToUtf8(s);
   }
 }
 
