@@ -16,6 +16,8 @@ python=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed
 packaging=(lintian dpkg-dev fakeroot file pkg-config)
 # Rendering the manual page and checking the completions.
 manual=(man-db groff-base zsh)
+# The style check.
+style=(clang-format)
 pkgs=()
 for job in "$@"; do
   case $job in
@@ -23,7 +25,7 @@ for job in "$@"; do
     run)   pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest) ;;
     test)  pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest libgtest-dev
                   libgmock-dev libbenchmark-dev clang libclang-rt-14-dev "${python[@]}"
-                  "${packaging[@]}" "${manual[@]}") ;;
+                  "${packaging[@]}" "${manual[@]}" "${style[@]}") ;;
     bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind time liburiparser-dev
                   libboost-url1.81-dev libcurl4-openssl-dev "${python[@]}") ;;
     package) pkgs+=("${common[@]}" "${cross[@]}" "${packaging[@]}") ;;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native preset, then the
-# windows preset with its tests under Wine, the release packages and their
-# tests, then the sanitizer suite and a minute of each fuzz target. Exits
-# non-zero when any fails.
+# Checks the style, builds everything and runs every test: the native
+# preset, then the windows preset with its tests under Wine, the release
+# packages and their tests, then the sanitizer suite and a minute of each
+# fuzz target. Exits non-zero when any fails.
 #
 #   scripts/test.sh
 set -euo pipefail
@@ -16,6 +16,10 @@ cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
+
+# One style, kept by clang-format: a source that differs fails at once.
+echo "== style"
+"$root/scripts/check-format.sh"
 
 echo "== native: build and test"
 cmake --workflow --preset native

@@ -56,6 +56,8 @@ TEST_P(Compose, WritesTheParsedFieldsBack) {
   EXPECT_EQ(u.GetFullURI(), u.GetFullURI({ofAuthInfo, ofBookmark}));
 }
 
+// One case per row, as the table reads.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Compose, testing::Values(
   ComposeCase{u"http://U:P@host:8080/a/b.htm#frag",
               "http://U:P@host:8080/a/b.htm#frag|http://U:P@host:8080/a/b.htm|"
@@ -97,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Compose, testing::Values(
               "http://h\u00f6st/\u65e5\u672c/%41?\u00e9#\u8a9e|http://h\u00f6st/\u65e5\u672c/%41?\u00e9|"
               "http://h\u00f6st/\u65e5\u672c/%41?\u00e9#\u8a9e|http://h\u00f6st/\u65e5\u672c/%41?\u00e9"}
 ));
+// clang-format on
 
 TEST(Compose, FieldsSetByHandAreWrittenAsStored) {
   TIdURI u(u"http://host/");

@@ -113,6 +113,8 @@ TEST_P(Parse, SplitsIntoFields) {
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << rtl::Utf16ToUtf8(c.input); }
 
+// One case per row, as the table reads.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Parse, testing::Values(
   ParseCase{u"http://host/dir1/dir2/page.htm", "http|||host||/dir1/dir2/|page.htm|||IPv4"},
   ParseCase{u"http://host/dir1/dir2/", "http|||host||/dir1/dir2/||||IPv4"},
@@ -165,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Parse, testing::Values(
   ParseCase{u" http://host ", " http|||host ||/||||IPv4"},
   ParseCase{u"", "|||||||||IPv4"}
 ));
+// clang-format on
 
 TEST(Parse, KeepsTheNormalizedTextAndLeavesTheInputAlone) {
   const std::u16string input = u"http://host\\a\\b.htm";
