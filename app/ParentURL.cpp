@@ -9,8 +9,7 @@ namespace {
 // parsed, written into AOut; empty AOut when there is none. AOut is built
 // once at its final size, from the fields themselves: path and document
 // are read as one text without joining them first.
-void ParentInto(const IdURI::TIdURI& AURI, std::size_t ALength, bool AWithTrailingSlash,
-                std::u16string& AOut) {
+void ParentInto(const IdURI::TIdURI& AURI, std::size_t ALength, bool AWithTrailingSlash, std::u16string& AOut) {
   AOut.clear();
   // base: the server as written, so that the parent names the same one;
   // an IPv6 host without its brackets would read back as host and port.
@@ -42,10 +41,8 @@ void ParentInto(const IdURI::TIdURI& AURI, std::size_t ALength, bool AWithTraili
 
   AOut.reserve(baseLength + keep);
   AOut.append(protocol).append(u"://");
-  if (brackets)
-    AOut.append(1, u'[').append(host).append(1, u']');
-  else
-    AOut.append(host);
+  if (brackets) AOut.append(1, u'[').append(host).append(1, u']');
+  else AOut.append(host);
   if (!port.empty()) AOut.append(1, u':').append(port);
   const std::size_t fromPath = std::min(keep, path.size());
   AOut.append(path.substr(0, fromPath)).append(document.substr(0, keep - fromPath));
@@ -60,8 +57,7 @@ std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash) {
   return result;
 }
 
-void ListParentURLs(std::u16string_view AText,
-                    const std::function<void(std::u16string_view)>& AOnLine) {
+void ListParentURLs(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine) {
   // Each step is GetParentURL(current, true). One record and one text
   // serve the whole listing: once parsed, the current text lives on in
   // the record's fields, so the next result is written over it; and the
@@ -86,8 +82,8 @@ std::vector<std::u16string> ListParentURLs(std::u16string_view AText) {
 }
 
 EListingTooLong::EListingTooLong(std::size_t ALineLimit, std::size_t ALimit)
-    : rtl::Exception(u"一覧が長すぎるため、途中で打ち切りました (1 行は " + rtl::Decimal(ALineLimit) + u" 文字まで、全体で " +
-                     rtl::Decimal(ALimit) + u" 文字まで)") {}
+    : rtl::Exception(u"一覧が長すぎるため、途中で打ち切りました (1 行は " + rtl::Decimal(ALineLimit) +
+                     u" 文字まで、全体で " + rtl::Decimal(ALimit) + u" 文字まで)") {}
 
 void ListParentURLsLimited(std::u16string_view AText, std::size_t ALineLimit, std::size_t ALimit,
                            const std::function<void(std::u16string_view)>& AOnLine) {

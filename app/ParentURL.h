@@ -33,8 +33,7 @@ std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash);
 // calling AOnLine with each non-empty result, nearest directory first.
 // The trimmed text itself is not listed. Always ends: every result after
 // the first is shorter than the one before.
-void ListParentURLs(std::u16string_view AText,
-                    const std::function<void(std::u16string_view)>& AOnLine);
+void ListParentURLs(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine);
 
 // The same listing, collected.
 std::vector<std::u16string> ListParentURLs(std::u16string_view AText);

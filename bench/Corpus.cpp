@@ -14,8 +14,7 @@ namespace {
 TCorpus Finish(std::string AName, std::vector<std::string> ALines) {
   TCorpus c;
   // The file name alone: the label goes into published tables.
-  if (const std::size_t slash = AName.find_last_of("/\\"); slash != std::string::npos)
-    AName.erase(0, slash + 1);
+  if (const std::size_t slash = AName.find_last_of("/\\"); slash != std::string::npos) AName.erase(0, slash + 1);
   c.name = std::move(AName);
   for (std::string& line : ALines) {
     if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
@@ -38,16 +37,16 @@ std::vector<std::string> ReadLines(const char* APath) {
 
 std::vector<std::string> GeneratedUrls() {
   static const char* const schemes[] = {"https", "https", "https", "http"};
-  static const char* const hosts[] = {"www.example.com", "docs.example.org", "cdn.static-files.net",
-                                      "shop.example.co.jp", "api.service.io", "news.example.de",
+  static const char* const hosts[] = {"www.example.com",       "docs.example.org",         "cdn.static-files.net",
+                                      "shop.example.co.jp",    "api.service.io",           "news.example.de",
                                       "blog.example.com:8080", "user:pw@files.example.net"};
-  static const char* const words[] = {"images", "2024", "products", "en-us", "docs", "static",
-                                      "css", "js", "article", "category", "uploads", "v2",
-                                      "search", "assets", "wiki", "Main_Page", "index"};
-  static const char* const docs[] = {"index.html", "page.htm", "logo.png", "app.min.js",
-                                     "style.css", "report.pdf", "", "view.php"};
-  static const char* const queries[] = {"", "", "", "?id=42", "?q=url+parser&page=2",
-                                        "?utm_source=news&utm_medium=email", "#section-3"};
+  static const char* const words[] = {"images", "2024",   "products", "en-us",     "docs",    "static",
+                                      "css",    "js",     "article",  "category",  "uploads", "v2",
+                                      "search", "assets", "wiki",     "Main_Page", "index"};
+  static const char* const docs[] = {"index.html", "page.htm",   "logo.png", "app.min.js",
+                                     "style.css",  "report.pdf", "",         "view.php"};
+  static const char* const queries[] = {
+      "", "", "", "?id=42", "?q=url+parser&page=2", "?utm_source=news&utm_medium=email", "#section-3"};
   std::mt19937 rng(12345);
   auto pick = [&](const auto& arr) { return arr[rng() % std::size(arr)]; };
   std::vector<std::string> lines;
@@ -62,11 +61,17 @@ std::vector<std::string> GeneratedUrls() {
 }
 
 std::vector<std::string> GeneratedNonAscii() {
-  static const char* const words[] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",       // 日本語
-                                      "\xE6\x9D\xB1\xE4\xBA\xAC",                   // 東京
+  static const char* const words[] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", // 日本語
+                                      "\xE6\x9D\xB1\xE4\xBA\xAC",             // 東京
                                       "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF",
-                                      "caf\xC3\xA9", "na\xC3\xAFve", "\xC3\xBC" "ber",
-                                      "Stra\xC3\x9F" "e", "se\xC3\xB1or", "r\xC3\xA9sum\xC3\xA9"};
+                                      "caf\xC3\xA9",
+                                      "na\xC3\xAFve",
+                                      "\xC3\xBC"
+                                      "ber",
+                                      "Stra\xC3\x9F"
+                                      "e",
+                                      "se\xC3\xB1or",
+                                      "r\xC3\xA9sum\xC3\xA9"};
   std::mt19937 rng(777);
   std::vector<std::string> lines;
   for (int i = 0; i < 2000; ++i) {
@@ -82,8 +87,7 @@ std::vector<std::string> GeneratedNonAscii() {
 
 const TCorpus& Urls() {
   static const TCorpus corpus = [] {
-    if (const char* path = std::getenv("URLLIST_BENCH_CORPUS"); path && *path)
-      return Finish(path, ReadLines(path));
+    if (const char* path = std::getenv("URLLIST_BENCH_CORPUS"); path && *path) return Finish(path, ReadLines(path));
     return Finish("generated", GeneratedUrls());
   }();
   return corpus;
@@ -91,8 +95,7 @@ const TCorpus& Urls() {
 
 const TCorpus& NonAscii() {
   static const TCorpus corpus = [] {
-    if (const char* path = std::getenv("URLLIST_BENCH_NONASCII"); path && *path)
-      return Finish(path, ReadLines(path));
+    if (const char* path = std::getenv("URLLIST_BENCH_NONASCII"); path && *path) return Finish(path, ReadLines(path));
     return Finish("generated", GeneratedNonAscii());
   }();
   return corpus;

@@ -17,8 +17,8 @@ const bench::TCorpus& C() { return bench::Urls(); }
 
 // Reads all nine fields, as a caller of the parse would.
 void ReadFields(const IdURI::TIdURI& u) {
-  for (const std::u16string* f : {&u.Protocol(), &u.Username(), &u.Password(), &u.Host(), &u.Port(),
-                                  &u.Path(), &u.Document(), &u.Params(), &u.Bookmark()})
+  for (const std::u16string* f : {&u.Protocol(), &u.Username(), &u.Password(), &u.Host(), &u.Port(), &u.Path(),
+                                  &u.Document(), &u.Params(), &u.Bookmark()})
     benchmark::DoNotOptimize(f->data());
 }
 
@@ -42,8 +42,7 @@ std::size_t ParseReused() {
 
 std::size_t Listing() {
   std::size_t lines = 0;
-  for (const std::u16string& url : C().utf16)
-    ListParentURLs(url, [&](std::u16string_view) { ++lines; });
+  for (const std::u16string& url : C().utf16) ListParentURLs(url, [&](std::u16string_view) { ++lines; });
   benchmark::DoNotOptimize(lines);
   return C().utf16.size();
 }
@@ -68,9 +67,9 @@ std::size_t Widen() {
 }
 
 [[maybe_unused]] const bool registered = bench::AddRow({"parse/TIdURI", false, ParseFresh, bench::Urls}) &&
-                        bench::AddRow({"parse/TIdURI reused", false, ParseReused, bench::Urls}) &&
-                        bench::AddRow({"listing/GetParentURL", false, Listing, bench::Urls}) &&
-                        bench::AddRow({"limit/memcpy", false, Memcpy, bench::Urls}) &&
-                        bench::AddRow({"limit/widen to u16string", false, Widen, bench::Urls});
+                                         bench::AddRow({"parse/TIdURI reused", false, ParseReused, bench::Urls}) &&
+                                         bench::AddRow({"listing/GetParentURL", false, Listing, bench::Urls}) &&
+                                         bench::AddRow({"limit/memcpy", false, Memcpy, bench::Urls}) &&
+                                         bench::AddRow({"limit/widen to u16string", false, Widen, bench::Urls});
 
 } // namespace

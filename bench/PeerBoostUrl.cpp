@@ -64,7 +64,6 @@ using bench::AddRow;
     AddRow({"encode/Boost.URL", true, Encode<bench::UrlPaths>, bench::UrlPaths}) &&
     AddRow({"encode non-ASCII/Boost.URL", true, Encode<bench::NonAscii>, bench::NonAscii}) &&
     AddRow({"decode/Boost.URL", true, Decode<bench::UrlPathsEncoded>, bench::UrlPathsEncoded}) &&
-    AddRow({"decode non-ASCII/Boost.URL", true, Decode<bench::NonAsciiEncoded>,
-            bench::NonAsciiEncoded});
+    AddRow({"decode non-ASCII/Boost.URL", true, Decode<bench::NonAsciiEncoded>, bench::NonAsciiEncoded});
 
 } // namespace

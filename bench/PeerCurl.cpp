@@ -11,9 +11,8 @@
 namespace {
 
 std::size_t Parse() {
-  static const CURLUPart parts[] = {CURLUPART_SCHEME, CURLUPART_USER,  CURLUPART_PASSWORD,
-                                    CURLUPART_HOST,   CURLUPART_PORT,  CURLUPART_PATH,
-                                    CURLUPART_QUERY,  CURLUPART_FRAGMENT};
+  static const CURLUPart parts[] = {CURLUPART_SCHEME, CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_HOST,
+                                    CURLUPART_PORT,   CURLUPART_PATH, CURLUPART_QUERY,    CURLUPART_FRAGMENT};
   CURLU* h = curl_url();
   for (const std::string& url : bench::Urls().utf8) {
     if (curl_url_set(h, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) continue;
@@ -61,9 +60,7 @@ using bench::AddRow;
     AddRow({"parse/libcurl", true, Parse, bench::Urls}) &&
     AddRow({"encode/curl_easy_escape", true, Escape<bench::UrlPaths>, bench::UrlPaths}) &&
     AddRow({"encode non-ASCII/curl_easy_escape", true, Escape<bench::NonAscii>, bench::NonAscii}) &&
-    AddRow({"decode/curl_easy_unescape", true, Unescape<bench::UrlPathsEncoded>,
-            bench::UrlPathsEncoded}) &&
-    AddRow({"decode non-ASCII/curl_easy_unescape", true, Unescape<bench::NonAsciiEncoded>,
-            bench::NonAsciiEncoded});
+    AddRow({"decode/curl_easy_unescape", true, Unescape<bench::UrlPathsEncoded>, bench::UrlPathsEncoded}) &&
+    AddRow({"decode non-ASCII/curl_easy_unescape", true, Unescape<bench::NonAsciiEncoded>, bench::NonAsciiEncoded});
 
 } // namespace

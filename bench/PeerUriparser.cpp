@@ -39,8 +39,7 @@ std::size_t Escape() {
   static std::string out;
   for (const std::string& text : AInput().utf8) {
     out.resize(text.size() * 3 + 1); // the most an escape can need
-    const char* end = uriEscapeExA(text.data(), text.data() + text.size(), out.data(), URI_FALSE,
-                                   URI_FALSE);
+    const char* end = uriEscapeExA(text.data(), text.data() + text.size(), out.data(), URI_FALSE, URI_FALSE);
     benchmark::DoNotOptimize(end);
   }
   return AInput().utf8.size();
@@ -64,7 +63,6 @@ using bench::AddRow;
     AddRow({"encode/uriparser", true, Escape<bench::UrlPaths>, bench::UrlPaths}) &&
     AddRow({"encode non-ASCII/uriparser", true, Escape<bench::NonAscii>, bench::NonAscii}) &&
     AddRow({"decode/uriparser", true, Unescape<bench::UrlPathsEncoded>, bench::UrlPathsEncoded}) &&
-    AddRow({"decode non-ASCII/uriparser", true, Unescape<bench::NonAsciiEncoded>,
-            bench::NonAsciiEncoded});
+    AddRow({"decode non-ASCII/uriparser", true, Unescape<bench::NonAsciiEncoded>, bench::NonAsciiEncoded});
 
 } // namespace

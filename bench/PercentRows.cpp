@@ -98,8 +98,7 @@ using bench::UrlPathsEncoded;
     AddRow({"decode/URLDecode", false, Each<UrlPathsEncoded, TIdURI::URLDecode>, UrlPathsEncoded}) &&
     AddRow({"decode/memcpy (limit)", false, Memcpy<UrlPathsEncoded>, UrlPathsEncoded}) &&
     AddRow({"decode/widen to u16string (limit)", false, Widen<UrlPathsEncoded>, UrlPathsEncoded}) &&
-    AddRow({"decode non-ASCII/URLDecode", false, Each<NonAsciiEncoded, TIdURI::URLDecode>,
-            NonAsciiEncoded}) &&
+    AddRow({"decode non-ASCII/URLDecode", false, Each<NonAsciiEncoded, TIdURI::URLDecode>, NonAsciiEncoded}) &&
     AddRow({"decode non-ASCII/memcpy (limit)", false, Memcpy<NonAsciiEncoded>, NonAsciiEncoded}) &&
     AddRow({"compose/GetFullURI", false, Compose, Composable}) &&
     AddRow({"compose/memcpy (limit)", false, Memcpy<Composable>, Composable});

@@ -32,8 +32,8 @@ void Time(benchmark::State& AState, const bench::TRow& ARow) {
   const std::uint64_t allocs = bench::Allocations() - allocs0;
   AState.SetItemsProcessed(static_cast<std::int64_t>(items));
   AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations() * ARow.Input().bytes));
-  AState.counters["ns/item"] = benchmark::Counter(
-      static_cast<double>(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  AState.counters["ns/item"] =
+      benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   // operator new only: C libraries that call malloc directly show 0.
   AState.counters["allocs/item"] = static_cast<double>(allocs) / static_cast<double>(items);
   AState.counters["peer"] = ARow.Peer ? 1 : 0; // for bench/report.py
@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--instructions=", 15) == 0) return Instructions(argv[i] + 15);
   }
   for (const bench::TRow* row : Sorted())
-    benchmark::RegisterBenchmark(row->Name.c_str(),
-                                 [row](benchmark::State& s) { Time(s, *row); });
+    benchmark::RegisterBenchmark(row->Name.c_str(), [row](benchmark::State& s) { Time(s, *row); });
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -14,8 +14,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -106,9 +106,10 @@ int wmain(int argc, wchar_t** argv) {
       RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       Pump();
     });
-    std::printf("%s (%zu code units, %zu lines): listing alone %.1f us, Button1Click %.1f us, "
-                "press with repaint %.1f us\n",
-                c.name, c.url.size(), lines, listing * 1e6, handler * 1e6, press * 1e6);
+    std::printf(
+        "%s (%zu code units, %zu lines): listing alone %.1f us, Button1Click %.1f us, "
+        "press with repaint %.1f us\n",
+        c.name, c.url.size(), lines, listing * 1e6, handler * 1e6, press * 1e6);
   }
   return 0;
 }

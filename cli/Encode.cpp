@@ -18,9 +18,12 @@ void AddEncode(CLI::App& AApp, TContext& AContext) {
       "            prints it without user information, bookmark or default port");
   auto mode = std::make_shared<std::string>();
   auto* group = cmd->add_option_group("mode", "what the text is (exactly one)");
-  group->add_flag_callback("--path", [mode] { *mode = "path"; }, "text for a path or document");
-  group->add_flag_callback("--params", [mode] { *mode = "params"; }, "text for the query after \"?\"");
-  group->add_flag_callback("--url", [mode] { *mode = "url"; }, "a whole URL");
+  group->add_flag_callback(
+      "--path", [mode] { *mode = "path"; }, "text for a path or document");
+  group->add_flag_callback(
+      "--params", [mode] { *mode = "params"; }, "text for the query after \"?\"");
+  group->add_flag_callback(
+      "--url", [mode] { *mode = "url"; }, "a whole URL");
   group->require_option(1);
   AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
             [mode](std::vector<std::string>&) -> TEachInput {

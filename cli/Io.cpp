@@ -221,8 +221,7 @@ bool TRecordReader::Next(std::string& ABlock, std::size_t& ACount) {
   }
 }
 
-void ForEachRecord(std::string_view ABlock, bool ANull,
-                   const std::function<void(std::string_view)>& AOnRecord) {
+void ForEachRecord(std::string_view ABlock, bool ANull, const std::function<void(std::string_view)>& AOnRecord) {
   while (!ABlock.empty()) {
     std::size_t end;
     std::size_t next;
@@ -232,8 +231,7 @@ void ForEachRecord(std::string_view ABlock, bool ANull,
     } else {
       end = ABlock.find_first_of("\r\n");
       next = end == std::string_view::npos ? ABlock.size() : end + 1;
-      if (end != std::string_view::npos && ABlock[end] == '\r' && next < ABlock.size() && ABlock[next] == '\n')
-        ++next;
+      if (end != std::string_view::npos && ABlock[end] == '\r' && next < ABlock.size() && ABlock[next] == '\n') ++next;
     }
     AOnRecord(ABlock.substr(0, std::min(end, ABlock.size())));
     ABlock.remove_prefix(next);

@@ -39,8 +39,14 @@ public:
 
   void Write(std::string_view ABytes);
   void Write(std::u16string_view AText); // as UTF-8
-  void Line(std::u16string_view AText) { Write(AText); EndRecord(); }
-  void Line(std::string_view ABytes) { Write(ABytes); EndRecord(); }
+  void Line(std::u16string_view AText) {
+    Write(AText);
+    EndRecord();
+  }
+  void Line(std::string_view ABytes) {
+    Write(ABytes);
+    EndRecord();
+  }
   // LF, or NUL under -z.
   void EndRecord() { Write(std::string_view(FOptions.Null ? "\0" : "\n", 1)); }
   void Flush();
@@ -103,8 +109,7 @@ private:
 
 // Calls AOnRecord with each record of a block from TRecordReader, without
 // its end.
-void ForEachRecord(std::string_view ABlock, bool ANull,
-                   const std::function<void(std::string_view)>& AOnRecord);
+void ForEachRecord(std::string_view ABlock, bool ANull, const std::function<void(std::string_view)>& AOnRecord);
 
 bool StdinIsTerminal();
 

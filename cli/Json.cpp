@@ -13,8 +13,7 @@ void AppendJsonString(std::string& AOut, std::u16string_view AText) {
     for (const char16_t c : run) ascii &= c < 0x80;
     if (ascii)
       for (const char16_t c : run) AOut.push_back(static_cast<char>(c));
-    else
-      rtl::AppendUtf8(AOut, run);
+    else rtl::AppendUtf8(AOut, run);
   };
   for (std::size_t i = 0; i < AText.size(); ++i) {
     const char16_t c = AText[i];

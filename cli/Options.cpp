@@ -4,9 +4,10 @@ namespace urlkit {
 
 void AddInputOptions(CLI::App& ACommand, TInputOptions& AOptions) {
   const std::string group = "Input and output";
-  ACommand.add_option("-j,--jobs", AOptions.Jobs,
-                    "worker threads; 0, the default, is one per core, 1 reads and\n"
-                    "processes in one loop")
+  ACommand
+      .add_option("-j,--jobs", AOptions.Jobs,
+                  "worker threads; 0, the default, is one per core, 1 reads and\n"
+                  "processes in one loop")
       ->type_name("N")
       ->check(CLI::Validator(
           [](std::string& AValue) -> std::string {
@@ -16,7 +17,7 @@ void AddInputOptions(CLI::App& ACommand, TInputOptions& AOptions) {
           ""))
       ->group(group);
   ACommand.add_option("-f,--file", AOptions.Files,
-                    "read inputs from FILE, one per line; \"-\" is stdin (repeatable)")
+                      "read inputs from FILE, one per line; \"-\" is stdin (repeatable)")
       ->type_name("FILE")
       ->allow_extra_args(false) // one file per -f; operands stay operands
       ->group(group);
@@ -25,10 +26,11 @@ void AddInputOptions(CLI::App& ACommand, TInputOptions& AOptions) {
                 "records end at NUL, in and out, instead of lines (for texts with\n"
                 "line breaks)")
       ->group(group);
-  ACommand.add_flag("-u,--unique", AOptions.Unique,
-                  "write each distinct output line once, at its first occurrence;\n"
-                  "memory grows with the distinct lines (parents then writes no empty\n"
-                  "line between listings)")
+  ACommand
+      .add_flag("-u,--unique", AOptions.Unique,
+                "write each distinct output line once, at its first occurrence;\n"
+                "memory grows with the distinct lines (parents then writes no empty\n"
+                "line between listings)")
       ->group(group);
 }
 

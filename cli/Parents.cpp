@@ -5,9 +5,9 @@
 namespace urlkit {
 
 void AddParents(CLI::App& AApp, TContext& AContext) {
-  auto* cmd = AApp.add_subcommand(
-      "parents", "List the enclosing directory URLs of each URL, nearest first, up to the site root.\n"
-                 "Listings of several inputs are separated by an empty line.");
+  auto* cmd = AApp.add_subcommand("parents",
+                                  "List the enclosing directory URLs of each URL, nearest first, up to the site root.\n"
+                                  "Listings of several inputs are separated by an empty line.");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an empty listing");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "\n",

@@ -104,8 +104,7 @@ void TPipeline::Work() {
 }
 
 void TPipeline::Run(TSlot& ASlot, TOutput& AOut) {
-  const bool failed =
-      RunBlock(ASlot.In, AOut, FBetween, FEach, [&](std::string_view AWhat) { Report(ASlot, AWhat); });
+  const bool failed = RunBlock(ASlot.In, AOut, FBetween, FEach, [&](std::string_view AWhat) { Report(ASlot, AWhat); });
   AOut.Flush();
   Complete(ASlot, failed);
 }

@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,12 +21,12 @@ namespace urlkit {
 // A run of consecutive inputs of one source: whole records of a stream, or
 // operands. Place is the place of the first; the others count on from it.
 struct TInputBlock {
-  std::string Records;                              // a block from TRecordReader
-  const std::string* Operands = nullptr;            // or these
+  std::string Records;                   // a block from TRecordReader
+  const std::string* Operands = nullptr; // or these
   std::size_t OperandCount = 0;
   TInputPlace Place{false, 0};
-  bool First = false;                               // holds the run's first input
-  std::string Error;                                // a failure after the inputs, reported after them
+  bool First = false; // holds the run's first input
+  std::string Error;  // a failure after the inputs, reported after them
 };
 
 // Runs AEach on every input of ABlock, writing ABetween before each input
@@ -85,16 +85,16 @@ private:
   const TEachInput& FEach;
 
   std::mutex FMutex;
-  std::condition_variable FWork; // a block to take, or the end
-  std::condition_variable FTurn; // the head moved, or the run stopped
-  std::condition_variable FRoom; // a block was written
+  std::condition_variable FWork;             // a block to take, or the end
+  std::condition_variable FTurn;             // the head moved, or the run stopped
+  std::condition_variable FRoom;             // a block was written
   std::deque<std::unique_ptr<TSlot>> FSlots; // from the head, the oldest unwritten block
   std::vector<std::unique_ptr<TSlot>> FFree; // written, to be used again
-  std::size_t FHead = 0;   // Seq of FSlots.front()
-  std::size_t FPushed = 0; // blocks pushed
-  std::size_t FTaken = 0;  // blocks taken by a worker
-  unsigned FIdle = 0;      // workers waiting for a block
-  bool FClosed = false;    // no more blocks
+  std::size_t FHead = 0;                     // Seq of FSlots.front()
+  std::size_t FPushed = 0;                   // blocks pushed
+  std::size_t FTaken = 0;                    // blocks taken by a worker
+  unsigned FIdle = 0;                        // workers waiting for a block
+  bool FClosed = false;                      // no more blocks
   bool FStop = false;
   bool FFailed = false;
   std::exception_ptr FError;

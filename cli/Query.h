@@ -20,10 +20,8 @@ void ForEachQueryPair(std::u16string_view AParams, TOnPair&& AOnPair) {
     AParams = amp == std::u16string_view::npos ? std::u16string_view() : AParams.substr(amp + 1);
     if (piece.empty()) continue;
     const std::size_t eq = piece.find(u'=');
-    if (eq == std::u16string_view::npos)
-      AOnPair(piece, std::u16string_view());
-    else
-      AOnPair(piece.substr(0, eq), piece.substr(eq + 1));
+    if (eq == std::u16string_view::npos) AOnPair(piece, std::u16string_view());
+    else AOnPair(piece.substr(0, eq), piece.substr(eq + 1));
   }
 }
 

@@ -109,8 +109,8 @@ int Run(std::vector<std::string> AArgs) {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i)
-    args.push_back(rtl::Utf16ToUtf8(
-        std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i]))));
+    args.push_back(
+        rtl::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i]))));
   return Run(std::move(args));
 }
 #else

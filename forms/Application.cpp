@@ -35,8 +35,7 @@ void HandleCurrent(TObject* ASender) noexcept {
       Application->HandleException(ASender);
       return;
     }
-  } catch (...) {
-  }
+  } catch (...) {}
   // No application object, or its display failed: nothing sensible is left.
 }
 
@@ -54,7 +53,8 @@ void CallEvent(const TNotifyEvent& AEvent, TObject* ASender) {
 std::u16string ModulePath(HMODULE AModule) {
   std::u16string path(260, u'\0');
   for (;;) {
-    const DWORD n = GetModuleFileNameW(AModule, reinterpret_cast<wchar_t*>(path.data()), static_cast<DWORD>(path.size()));
+    const DWORD n =
+        GetModuleFileNameW(AModule, reinterpret_cast<wchar_t*>(path.data()), static_cast<DWORD>(path.size()));
     if (n == 0) return {};
     // A full buffer may mean a cut path: grow until the path fits.
     if (n < path.size() - 1 || path.size() >= 32768 * 2) {
@@ -196,8 +196,7 @@ void TApplication::ShowException(const std::exception& E) {
   // it, to be pressed again. While the main form is still hidden (a fault
   // in its creation handler) the box stays unowned and keeps a taskbar
   // button of its own.
-  if (!owner && FMainForm && FMainForm->Handle() && IsWindowVisible(FMainForm->Handle()))
-    owner = FMainForm->Handle();
+  if (!owner && FMainForm && FMainForm->Handle() && IsWindowVisible(FMainForm->Handle())) owner = FMainForm->Handle();
   HWND focus = GetFocus();
   MessageBoxW(owner, W(text), W(FTitle), MB_OK | MB_ICONSTOP);
   if (focus && IsWindow(focus) && IsWindowVisible(focus)) SetFocus(focus);

@@ -47,9 +47,7 @@ const TControlClass& TControlClass::Of(TControlKind AKind) {
 
 // ------------------------------------------------------------------ TControl
 
-TControl::TControl(TForm* AForm, TControlDef& ADef) : TComponent(AForm), FForm(AForm), FDef(ADef) {
-  FName = ADef.Name;
-}
+TControl::TControl(TForm* AForm, TControlDef& ADef) : TComponent(AForm), FForm(AForm), FDef(ADef) { FName = ADef.Name; }
 
 void TControl::CreateHandle(HWND AParent, int AId, HFONT AFont) {
   const TControlClass& cls = TControlClass::Of(FDef.Kind);

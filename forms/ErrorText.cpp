@@ -65,8 +65,7 @@ std::u16string ExceptionClassName(const std::exception& E) {
   const char* mangled = typeid(E).name();
 #if defined(__GNUC__)
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   if (status == 0 && demangled) return Utf8Lenient(demangled.get());
 #endif
   return Utf8Lenient(mangled);

@@ -91,8 +91,7 @@ void TForm::LoadFromText(std::string_view AText, std::u16string_view ASource) {
   FSource = ASource;
   const TFormDef def = ParseFormDef(AText, ASource);
   auto fail = [&](int ALine, const std::u16string& AWhat) {
-    throw EFormDefError(FSource + u" line " + rtl::Utf8ToUtf16(std::to_string(ALine)).value_or(u"") + u": " +
-                        AWhat);
+    throw EFormDefError(FSource + u" line " + rtl::Utf8ToUtf16(std::to_string(ALine)).value_or(u"") + u": " + AWhat);
   };
   if (def.ClassName != FClassName) fail(1, u"the definition is of class " + def.ClassName + u", not " + FClassName);
   FName = def.Name;
@@ -101,7 +100,8 @@ void TForm::LoadFromText(std::string_view AText, std::u16string_view ASource) {
   // Controls to fields, by name and kind.
   for (TControlDef& c : FDef.Controls) {
     auto field = std::find_if(FFields.begin(), FFields.end(), [&](const TFieldBinding& f) { return f.Name == c.Name; });
-    if (field == FFields.end()) fail(c.Line, u"unknown control " + c.Name + u" (" + FClassName + u" has no such field)");
+    if (field == FFields.end())
+      fail(c.Line, u"unknown control " + c.Name + u" (" + FClassName + u" has no such field)");
     if (field->Kind != c.Kind)
       fail(c.Line, u"control " + c.Name + u" is a " + std::u16string(ControlKindDef(c.Kind).ClassName) +
                        u" but the field is a " + std::u16string(ControlKindDef(field->Kind).ClassName));
@@ -233,8 +233,7 @@ void TForm::KeepShowState(int ACmdShow) {
   // taskbar button. So insist once on the state asked for.
   const bool wantMax = ACmdShow == SW_SHOWMAXIMIZED || ACmdShow == SW_MAXIMIZE;
   const bool wantMin = ACmdShow == SW_SHOWMINNOACTIVE || ACmdShow == SW_SHOWMINIMIZED || ACmdShow == SW_MINIMIZE;
-  if (!IsWindowVisible(FHandle) || wantMax != (IsZoomed(FHandle) != FALSE) ||
-      wantMin != (IsIconic(FHandle) != FALSE))
+  if (!IsWindowVisible(FHandle) || wantMax != (IsZoomed(FHandle) != FALSE) || wantMin != (IsIconic(FHandle) != FALSE))
     ShowWindow(FHandle, wantMax || wantMin ? ACmdShow : SW_RESTORE);
 }
 
@@ -303,9 +302,7 @@ LRESULT TForm::WndProc(UINT AMsg, WPARAM AW, LPARAM AL) {
     if (LOWORD(AW) == WA_INACTIVE) SaveFocus();
     else if (!HIWORD(AW)) RestoreFocus();
     return 0;
-  case WM_SETFOCUS:
-    RestoreFocus();
-    return 0;
+  case WM_SETFOCUS: RestoreFocus(); return 0;
   case WM_SIZE:
     if (AW != SIZE_MINIMIZED) Arrange();
     return 0;
@@ -315,8 +312,7 @@ LRESULT TForm::WndProc(UINT AMsg, WPARAM AW, LPARAM AL) {
     FillRect(reinterpret_cast<HDC>(AW), &r, GetSysColorBrush(FDef.Color));
     return 1;
   }
-  case WM_GETFONT:
-    return reinterpret_cast<LRESULT>(FFont);
+  case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);
   case WM_DESTROY:
     if (Application && Application->MainForm() == this) Application->Terminate();
     return 0;

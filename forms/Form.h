@@ -77,13 +77,13 @@ private:
   static LRESULT CALLBACK FormProc(HWND AWnd, UINT AMsg, WPARAM AW, LPARAM AL);
 
   std::u16string FClassName, FSource;
-  TFormDef FDef;                    // holds the controls' definitions
+  TFormDef FDef; // holds the controls' definitions
   std::vector<TFieldBinding> FFields;
   std::vector<TMethodBinding> FMethods;
   std::vector<TControl*> FControls; // creation order; owned as components
   HWND FHandle = nullptr;
-  HWND FFocused = nullptr;          // focused control while inactive
-  HFONT FFont = nullptr;            // the form's; controls with ParentFont use it
+  HWND FFocused = nullptr; // focused control while inactive
+  HFONT FFont = nullptr;   // the form's; controls with ParentFont use it
   std::vector<HFONT> FControlFonts;
   bool FShown = false;
 };

@@ -199,14 +199,15 @@ bool TReader::ApplyFont(TFontDef& AFont, const TSetting& ASetting) const {
   else if (ASetting.name == "Font.Color")
     AFont.Color = Const<int>(ASetting, {{u"clWindowText", clWindowText}, {u"clBtnText", clBtnText}});
   else if (ASetting.name == "Font.Style")
-    AFont.Style = Set<unsigned>(ASetting, {{u"fsBold", fsBold}, {u"fsItalic", fsItalic}, {u"fsUnderline", fsUnderline},
-                                {u"fsStrikeOut", fsStrikeOut}});
+    AFont.Style = Set<unsigned>(
+        ASetting,
+        {{u"fsBold", fsBold}, {u"fsItalic", fsItalic}, {u"fsUnderline", fsUnderline}, {u"fsStrikeOut", fsStrikeOut}});
   else return false;
   return true;
 }
 
-const std::initializer_list<std::pair<const char16_t*, int>> kColors = {
-    {u"clBtnFace", clBtnFace}, {u"clWindow", clWindow}};
+const std::initializer_list<std::pair<const char16_t*, int>> kColors = {{u"clBtnFace", clBtnFace},
+                                                                        {u"clWindow", clWindow}};
 
 void TReader::ApplyForm(TFormDef& AForm, const TSetting& ASetting) const {
   const std::string& n = ASetting.name;
@@ -223,11 +224,11 @@ void TReader::ApplyForm(TFormDef& AForm, const TSetting& ASetting) const {
   else if (n == "Top") AForm.Top = static_cast<int>(Int(ASetting));
   else if (n == "Position")
     AForm.Position = Const<TPosition>(ASetting, {{u"poDesigned", TPosition::poDesigned},
-                                      {u"poScreenCenter", TPosition::poScreenCenter},
-                                      {u"poMainFormCenter", TPosition::poMainFormCenter}});
+                                                 {u"poScreenCenter", TPosition::poScreenCenter},
+                                                 {u"poMainFormCenter", TPosition::poMainFormCenter}});
   else if (n == "BorderIcons")
-    AForm.BorderIcons = Set<unsigned>(ASetting, {{u"biSystemMenu", biSystemMenu}, {u"biMinimize", biMinimize},
-                                      {u"biMaximize", biMaximize}});
+    AForm.BorderIcons = Set<unsigned>(
+        ASetting, {{u"biSystemMenu", biSystemMenu}, {u"biMinimize", biMinimize}, {u"biMaximize", biMaximize}});
   else if (n == "Color") AForm.Color = Const<int>(ASetting, kColors);
   else if (n == "OldCreateOrder") {
     AForm.OldCreateOrder = Bool(ASetting);
@@ -240,8 +241,7 @@ void TReader::ApplyForm(TFormDef& AForm, const TSetting& ASetting) const {
   else if (n == "OnCreate") {
     AForm.OnCreate = Name(ASetting);
     AForm.OnCreateLine = ASetting.line;
-  }
-  else if (!ApplyFont(AForm.Font, ASetting))
+  } else if (!ApplyFont(AForm.Font, ASetting))
     Fail(ASetting.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(AForm.ClassName));
 }
 
@@ -253,11 +253,13 @@ void TReader::ApplyControl(TControlDef& AControl, const TSetting& ASetting) cons
   else if (n == "Width") AControl.Bounds.Width = static_cast<int>(Int(ASetting));
   else if (n == "Height") AControl.Bounds.Height = static_cast<int>(Int(ASetting));
   else if (n == "Align")
-    AControl.Align = Const<TAlign>(ASetting, {{u"alNone", TAlign::alNone}, {u"alTop", TAlign::alTop},
-                                {u"alBottom", TAlign::alBottom}, {u"alClient", TAlign::alClient}});
+    AControl.Align = Const<TAlign>(ASetting, {{u"alNone", TAlign::alNone},
+                                              {u"alTop", TAlign::alTop},
+                                              {u"alBottom", TAlign::alBottom},
+                                              {u"alClient", TAlign::alClient}});
   else if (n == "Anchors")
-    AControl.Anchors = Set<unsigned>(ASetting, {{u"akLeft", akLeft}, {u"akTop", akTop}, {u"akRight", akRight},
-                                  {u"akBottom", akBottom}});
+    AControl.Anchors = Set<unsigned>(
+        ASetting, {{u"akLeft", akLeft}, {u"akTop", akTop}, {u"akRight", akRight}, {u"akBottom", akBottom}});
   else if (n == "TabOrder") {
     AControl.TabOrder = static_cast<int>(Int(ASetting));
     if (AControl.TabOrder < 0) Fail(ASetting.line, "TabOrder: must not be negative");
@@ -272,8 +274,7 @@ void TReader::ApplyControl(TControlDef& AControl, const TSetting& ASetting) cons
   } else if (n == "OnClick" && kind.TakesOnClick) {
     AControl.OnClick = Name(ASetting);
     AControl.OnClickLine = ASetting.line;
-  }
-  else if (!ApplyFont(AControl.Font, ASetting))
+  } else if (!ApplyFont(AControl.Font, ASetting))
     Fail(ASetting.line, "unknown property " + n + " of " + rtl::Utf16ToUtf8(kind.ClassName));
 }
 
@@ -322,9 +323,8 @@ TFormDef TReader::Read() {
       }
       const TControlKindDef* kind = FindControlKind(ucls);
       if (!kind) Fail(line, "unknown control class " + std::string(cls));
-      if (uname == form.Name ||
-          std::any_of(form.Controls.begin(), form.Controls.end(),
-                      [&](const TControlDef& c) { return c.Name == uname; }))
+      if (uname == form.Name || std::any_of(form.Controls.begin(), form.Controls.end(),
+                                            [&](const TControlDef& c) { return c.Name == uname; }))
         Fail(line, "duplicate name " + std::string(name));
       TControlDef& c = form.Controls.emplace_back();
       c.Name = uname;
@@ -363,9 +363,7 @@ TFormDef TReader::Read() {
 
 } // namespace
 
-TFormDef ParseFormDef(std::string_view AText, std::u16string_view ASource) {
-  return TReader(AText, ASource).Read();
-}
+TFormDef ParseFormDef(std::string_view AText, std::u16string_view ASource) { return TReader(AText, ASource).Read(); }
 
 int Scale(int AValue, int ANum, int ADen) {
   const long long p = static_cast<long long>(AValue) * ANum;
@@ -421,9 +419,7 @@ std::vector<TRect> ArrangeControls(const TFormDef& AForm, int AClientWidth, int 
         freeBottom -= r.Height;
       }
       break;
-    case TAlign::alClient:
-      r = {freeLeft, freeTop, freeRight - freeLeft, freeBottom - freeTop};
-      break;
+    case TAlign::alClient: r = {freeLeft, freeTop, freeRight - freeLeft, freeBottom - freeTop}; break;
     }
     r.Width = std::max(r.Width, 0);
     r.Height = std::max(r.Height, 0);

@@ -52,10 +52,10 @@ enum : int { clBtnFace = 15, clWindow = 5, clWindowText = 8, clBtnText = 18 };
 
 struct TFontDef {
   std::u16string Name = u"Tahoma";
-  int Height = -11;    // negative: character height in pixels
-  int Charset = 1;     // DEFAULT_CHARSET
+  int Height = -11; // negative: character height in pixels
+  int Charset = 1;  // DEFAULT_CHARSET
   int Color = clWindowText;
-  unsigned Style = 0;  // fs* bits
+  unsigned Style = 0; // fs* bits
 };
 
 struct TRect {
@@ -89,7 +89,7 @@ struct TControlDef {
   TRect Bounds;
   TAlign Align = TAlign::alNone;
   unsigned Anchors = akLeft | akTop;
-  int TabOrder = -1;                 // -1: after the others, in creation order
+  int TabOrder = -1; // -1: after the others, in creation order
   bool ParentFont = true;
   TFontDef Font;                     // used when ParentFont is false
   std::u16string Text;               // Caption of a button, Text of an edit

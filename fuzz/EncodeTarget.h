@@ -66,8 +66,8 @@ inline void CheckEncoder(TEncoder AEncode, const TEncodeRule& ARule, const std::
 
   // Another encoding object takes the general path: the same outcome.
   const TEncoded general = CallEncoder(AEncode, text, &kForwardingUTF8);
-  Check(general.Threw == got.Threw && general.Text == got.Text,
-        "another UTF-8 encoding object gives another outcome", text, Show(general.Text));
+  Check(general.Threw == got.Threw && general.Text == got.Text, "another UTF-8 encoding object gives another outcome",
+        text, Show(general.Text));
   const TEncoded named = CallEncoder(AEncode, text, rtl::TEncoding::UTF8());
   Check(named.Threw == got.Threw && named.Text == got.Text, "UTF8() and null give other outcomes", text);
 }

@@ -16,8 +16,7 @@ namespace fuzz {
 // value comes up, lone surrogates included. An odd last byte is dropped.
 inline std::u16string TextFromBytes(const std::uint8_t* AData, std::size_t ASize) {
   std::u16string text(ASize / 2, u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char16_t>(AData[2 * i] | (AData[2 * i + 1] << 8));
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(AData[2 * i] | (AData[2 * i + 1] << 8));
   return text;
 }
 
@@ -40,8 +39,7 @@ inline std::string Show(std::u16string_view AText) {
 // Aborts, so that the fuzzer keeps the input as a crash.
 [[noreturn]] inline void Fail(const char* AWhat, std::u16string_view AText, std::string_view ADetail = {}) {
   std::fprintf(stderr, "invariant broken: %s\n  input: \"%s\"\n", AWhat, Show(AText).c_str());
-  if (!ADetail.empty())
-    std::fprintf(stderr, "  %.*s\n", static_cast<int>(ADetail.size()), ADetail.data());
+  if (!ADetail.empty()) std::fprintf(stderr, "  %.*s\n", static_cast<int>(ADetail.size()), ADetail.data());
   std::abort();
 }
 

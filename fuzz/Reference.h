@@ -20,9 +20,7 @@ public:
   void GetBytes(std::u16string_view AChars, std::string& AOut) const override {
     rtl::TEncoding::UTF8()->GetBytes(AChars, AOut);
   }
-  std::u16string GetString(std::string_view ABytes) const override {
-    return rtl::TEncoding::UTF8()->GetString(ABytes);
-  }
+  std::u16string GetString(std::string_view ABytes) const override { return rtl::TEncoding::UTF8()->GetString(ABytes); }
 };
 
 inline const TForwardingUTF8 kForwardingUTF8;

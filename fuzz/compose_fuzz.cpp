@@ -33,7 +33,7 @@ struct Probe : TIdURI {
 };
 
 std::array<std::u16string, 9> Fields(const TIdURI& u) {
-  return {u.Protocol(), u.Username(), u.Password(), u.Host(), u.Port(),
+  return {u.Protocol(), u.Username(), u.Password(), u.Host(),    u.Port(),
           u.Path(),     u.Document(), u.Params(),   u.Bookmark()};
 }
 
@@ -132,8 +132,8 @@ void CheckURLEncode(const std::u16string& text) {
     return;
   } catch (const EIdURIException& e) {
     Check(!lone, "URLEncode composed before encoding", text);
-    Check(e.Message() == ExpectedError(parsed) && !ExpectedError(parsed).empty(), "URLEncode's message",
-          text, e.what());
+    Check(e.Message() == ExpectedError(parsed) && !ExpectedError(parsed).empty(), "URLEncode's message", text,
+          e.what());
     return;
   } catch (const std::exception& e) {
     fuzz::Fail("URLEncode threw something else", text, e.what());
@@ -159,9 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   Probe u;
   if (byHand) {
     std::u16string_view rest = text;
-    void (TIdURI::*setters[])(std::u16string_view) = {
-        &TIdURI::SetProtocol, &TIdURI::SetUsername, &TIdURI::SetPassword, &TIdURI::SetHost, &TIdURI::SetPort,
-        &TIdURI::SetPath,     &TIdURI::SetDocument, &TIdURI::SetParams,   &TIdURI::SetBookmark};
+    void (TIdURI::*setters[])(std::u16string_view) = {&TIdURI::SetProtocol, &TIdURI::SetUsername, &TIdURI::SetPassword,
+                                                      &TIdURI::SetHost,     &TIdURI::SetPort,     &TIdURI::SetPath,
+                                                      &TIdURI::SetDocument, &TIdURI::SetParams,   &TIdURI::SetBookmark};
     for (auto set : setters) {
       const std::size_t bar = rest.find(u'|');
       (u.*set)(rest.substr(0, bar));

@@ -44,10 +44,8 @@ TBuilt Build(unsigned AOptions, std::u16string_view AText) {
 
   std::u16string server(protocol);
   server += u"://";
-  if (brackets)
-    server.append(u"[").append(host).append(u"]");
-  else
-    server.append(host);
+  if (brackets) server.append(u"[").append(host).append(u"]");
+  else server.append(host);
   TBuilt built;
   built.url = server;
   if (withUser) built.url.insert(protocol.size() + 3, std::u16string(user) + u"@");
@@ -63,10 +61,8 @@ TBuilt Build(unsigned AOptions, std::u16string_view AText) {
   bool clean = !HoldsAny(protocol, u":") && (protocol.empty() || protocol.front() > u' ');
   clean = clean && (!withUser || !HoldsAny(user, kEnds)) && !HoldsAny(host, kEnds);
   clean = clean && (!withPort || !HoldsAny(port, kEnds));
-  if (brackets)
-    clean = clean && !HoldsAny(host, u"]");
-  else
-    clean = clean && !HoldsAny(host, u":[]") && (!withPort || !HoldsAny(port, u"[]"));
+  if (brackets) clean = clean && !HoldsAny(host, u"]");
+  else clean = clean && !HoldsAny(host, u":[]") && (!withPort || !HoldsAny(port, u"[]"));
   if (clean) built.server = std::move(server);
   return built;
 }
@@ -91,10 +87,8 @@ void Run(const std::u16string& text, std::u16string_view server) {
     fuzz::Check(with.find(u"://") != std::u16string::npos, "a result without ://", text);
     if (!server.empty())
       fuzz::Check(with.starts_with(server), "a line does not begin with the server", text, fuzz::Show(with));
-    if (calls == 1)
-      fuzz::Check(with.size() <= current.size() + 2, "the first result grew by more than 2", text);
-    else
-      fuzz::Check(with.size() < current.size(), "a later result is not shorter", text);
+    if (calls == 1) fuzz::Check(with.size() <= current.size() + 2, "the first result grew by more than 2", text);
+    else fuzz::Check(with.size() < current.size(), "a later result is not shorter", text);
     fuzz::Check(calls <= start.size() + 3, "the listing does not end", text);
     lines.push_back(with);
     current = std::move(with);

@@ -17,10 +17,9 @@ struct Probe : TIdURI {
 };
 
 bool SameFields(const TIdURI& a, const TIdURI& b) {
-  return a.Protocol() == b.Protocol() && a.Username() == b.Username() &&
-         a.Password() == b.Password() && a.Host() == b.Host() && a.Port() == b.Port() &&
-         a.Path() == b.Path() && a.Document() == b.Document() && a.Params() == b.Params() &&
-         a.Bookmark() == b.Bookmark() && a.IPVersion() == b.IPVersion();
+  return a.Protocol() == b.Protocol() && a.Username() == b.Username() && a.Password() == b.Password() &&
+         a.Host() == b.Host() && a.Port() == b.Port() && a.Path() == b.Path() && a.Document() == b.Document() &&
+         a.Params() == b.Params() && a.Bookmark() == b.Bookmark() && a.IPVersion() == b.IPVersion();
 }
 
 void Run(const std::u16string& text) {
@@ -45,8 +44,8 @@ void Run(const std::u16string& text) {
   if (absolute) {
     fuzz::Check(!fresh.Path().empty() && fresh.Path().front() == u'/', "absolute path without leading /", text);
   } else {
-    fuzz::Check(fresh.Protocol().empty() && fresh.Host().empty() && fresh.Port().empty() &&
-                    fresh.Username().empty() && fresh.Password().empty(),
+    fuzz::Check(fresh.Protocol().empty() && fresh.Host().empty() && fresh.Port().empty() && fresh.Username().empty() &&
+                    fresh.Password().empty(),
                 "relative text filled an authority field", text);
   }
   fuzz::Check(fresh.Path().empty() || fresh.Path().back() == u'/', "path does not end with /", text);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   fuzz::Check(got == fuzz::Decoded(text), "not the reference decoding", text, fuzz::Show(got));
   fuzz::Check(got.size() <= text.size(), "the decoding is longer than its input", text);
   fuzz::Check(fuzz::FirstLoneSurrogate(got) == std::u16string::npos, "a lone surrogate in the output", text);
-  fuzz::Check(Decode(text, &fuzz::kForwardingUTF8) == got, "another UTF-8 encoding object decodes otherwise",
-              text, fuzz::Show(Decode(text, &fuzz::kForwardingUTF8)));
+  fuzz::Check(Decode(text, &fuzz::kForwardingUTF8) == got, "another UTF-8 encoding object decodes otherwise", text,
+              fuzz::Show(Decode(text, &fuzz::kForwardingUTF8)));
   return 0;
 }

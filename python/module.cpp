@@ -33,8 +33,7 @@ PyObject* GURIError = nullptr;
 // surrogate stays the one code unit it is. AOut's buffer is reused.
 void ToUtf16(const py::handle AText, const char* AWhat, std::u16string& AOut) {
   PyObject* s = AText.ptr();
-  if (!PyUnicode_Check(s))
-    throw py::type_error(std::string(AWhat) + " must be str, not " + Py_TYPE(s)->tp_name);
+  if (!PyUnicode_Check(s)) throw py::type_error(std::string(AWhat) + " must be str, not " + Py_TYPE(s)->tp_name);
   const std::size_t n = static_cast<std::size_t>(PyUnicode_GET_LENGTH(s));
   // resize and plain loops: assign() from another character type would
   // build a temporary string first.
@@ -174,8 +173,7 @@ py::object Parents(const py::handle AText) {
   if (text.size() < kReleaseGilFrom) {
     ListParentURLs(text, [&](std::u16string_view ALine) { lines.Add(ALine); });
   } else {
-    for (const std::u16string& line : Work(text.size(), [&] { return ListParentURLs(text); }))
-      lines.Add(line);
+    for (const std::u16string& line : Work(text.size(), [&] { return ListParentURLs(text); })) lines.Add(line);
   }
   return lines.Release();
 }
@@ -257,8 +255,7 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
     if (name == u"query") continue; // derived from params, as parse gives it
     const TField* field = nullptr;
     for (const TField& f : kFields)
-      if (std::equal(name.begin(), name.end(), f.Name, f.Name + std::char_traits<char>::length(f.Name)))
-        field = &f;
+      if (std::equal(name.begin(), name.end(), f.Name, f.Name + std::char_traits<char>::length(f.Name))) field = &f;
     if (field == nullptr && name != u"ipVersion" && name != u"normalized")
       throw py::value_error("unknown field \"" + Shown(key) + "\"");
     if (!PyUnicode_Check(value.ptr()))
@@ -267,8 +264,7 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
       (uri.*field->Set)(ToUtf16(value, "field value"));
     } else if (name == u"ipVersion") {
       const std::u16string version = ToUtf16(value, "ipVersion");
-      if (version != u"IPv4" && version != u"IPv6")
-        throw py::value_error("ipVersion is neither \"IPv4\" nor \"IPv6\"");
+      if (version != u"IPv4" && version != u"IPv6") throw py::value_error("ipVersion is neither \"IPv4\" nor \"IPv6\"");
       uri.SetIPVersion(version == u"IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
     } // normalized is what parse derived; composing does not read it
   }
@@ -387,8 +383,7 @@ PYBIND11_MODULE(_urllist, m) {
   m.attr("__version__") = URLLIST_VERSION;
 
   GURIError = PyErr_NewExceptionWithDoc(
-      "urllist.URIError",
-      "A URL could not be composed: its protocol or host is empty. The message is the library's.",
+      "urllist.URIError", "A URL could not be composed: its protocol or host is empty. The message is the library's.",
       PyExc_ValueError, nullptr);
   if (GURIError == nullptr) throw py::error_already_set();
   m.add_object("URIError", py::handle(GURIError));
@@ -409,8 +404,7 @@ PYBIND11_MODULE(_urllist, m) {
         "without that \"/\" when trailing_slash is false. url is used as given (not\n"
         "trimmed). Empty when url is not at least two code units longer than\n"
         "protocol + \"://\" + host. Never raises for any str.");
-  m.def("compose", &Compose, py::arg("fields"), py::arg("auth") = false,
-        py::arg("bookmark") = false,
+  m.def("compose", &Compose, py::arg("fields"), py::arg("auth") = false, py::arg("bookmark") = false,
         "compose(fields: dict[str, Any], auth: bool = False, bookmark: bool = False) -> str\n\n"
         "The URL of the fields, keyed as parse gives them (a missing one is empty),\n"
         "concatenated as stored: nothing is escaped, an IPv6 host gets no brackets,\n"

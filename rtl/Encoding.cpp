@@ -10,9 +10,7 @@ class TUTF8Encoding final : public TEncoding {
 public:
   constexpr TUTF8Encoding() = default;
 
-  void GetBytes(std::u16string_view AChars, std::string& AOut) const override {
-    AppendUtf8(AOut, AChars);
-  }
+  void GetBytes(std::u16string_view AChars, std::string& AOut) const override { AppendUtf8(AOut, AChars); }
 
   std::u16string GetString(std::string_view ABytes) const override {
     std::u16string text;

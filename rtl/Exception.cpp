@@ -4,7 +4,6 @@
 
 namespace rtl {
 
-Exception::Exception(std::u16string_view AMsg)
-    : FMessage(AMsg), FWhat(Utf16ToUtf8(AMsg)) {}
+Exception::Exception(std::u16string_view AMsg) : FMessage(AMsg), FWhat(Utf16ToUtf8(AMsg)) {}
 
 } // namespace rtl

@@ -39,19 +39,15 @@ void AppendUtf8(std::string& AOut, char32_t ACode) {
   if (ACode < 0x80) {
     AOut.push_back(static_cast<char>(ACode));
   } else if (ACode < 0x800) {
-    const char s[2] = {static_cast<char>(0xC0 | (ACode >> 6)),
-                       static_cast<char>(0x80 | (ACode & 0x3F))};
+    const char s[2] = {static_cast<char>(0xC0 | (ACode >> 6)), static_cast<char>(0x80 | (ACode & 0x3F))};
     AOut.append(s, 2);
   } else if (ACode < 0x10000) {
-    const char s[3] = {static_cast<char>(0xE0 | (ACode >> 12)),
-                       static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)),
+    const char s[3] = {static_cast<char>(0xE0 | (ACode >> 12)), static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)),
                        static_cast<char>(0x80 | (ACode & 0x3F))};
     AOut.append(s, 3);
   } else {
-    const char s[4] = {static_cast<char>(0xF0 | (ACode >> 18)),
-                       static_cast<char>(0x80 | ((ACode >> 12) & 0x3F)),
-                       static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)),
-                       static_cast<char>(0x80 | (ACode & 0x3F))};
+    const char s[4] = {static_cast<char>(0xF0 | (ACode >> 18)), static_cast<char>(0x80 | ((ACode >> 12) & 0x3F)),
+                       static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)), static_cast<char>(0x80 | (ACode & 0x3F))};
     AOut.append(s, 4);
   }
 }

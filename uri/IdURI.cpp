@@ -26,8 +26,7 @@ bool IsSeparator(char16_t ACh) noexcept { return ACh == u'/' || ACh == u'\\'; }
 std::size_t NormalizeStart(Text AText, std::size_t AColon) noexcept {
   if (AColon == npos) return 0;
   // "c:\\x", "http:\/x": the two separators after the colon stay.
-  if (AColon + 2 < AText.size() && IsSeparator(AText[AColon + 1]) && IsSeparator(AText[AColon + 2]))
-    return AColon + 3;
+  if (AColon + 2 < AText.size() && IsSeparator(AText[AColon + 1]) && IsSeparator(AText[AColon + 2])) return AColon + 3;
   return AColon + 1;
 }
 
@@ -53,9 +52,7 @@ constexpr auto kDelimiters = [] {
 
 // One lookup and one branch per code unit, taken only at a delimiter:
 // code units from 127 up share the entry of DEL, which is no delimiter.
-bool IsDelimiter(char16_t ACh) noexcept {
-  return kDelimiters.At[ACh < 127 ? ACh : 127] == kStop;
-}
+bool IsDelimiter(char16_t ACh) noexcept { return kDelimiters.At[ACh < 127 ? ACh : 127] == kStop; }
 
 // The scans of the absolute form stop at these code units: in the
 // authority at any of them, in the path only at "?", "#" and "\\".
@@ -93,8 +90,7 @@ std::size_t NextStop(const char16_t* AText, std::size_t AFrom, std::size_t ALeng
       if (const unsigned bits = StopBits<AStops>(AText + i)) return i + std::countr_zero(bits);
     if (i < ALength) {
       const std::size_t last = ALength - 8;
-      if (const unsigned bits = StopBits<AStops>(AText + last) >> (i - last))
-        return i + std::countr_zero(bits);
+      if (const unsigned bits = StopBits<AStops>(AText + last) >> (i - last)) return i + std::countr_zero(bits);
     }
     return ALength;
   }
@@ -114,8 +110,7 @@ unsigned UnitBits(const char16_t* AAt, char16_t ACh) noexcept {
 #endif
 
 // Index of the first ACh at or after AFrom, or npos.
-std::size_t FirstUnit(const char16_t* AText, std::size_t AFrom, std::size_t ALength,
-                      char16_t ACh) noexcept {
+std::size_t FirstUnit(const char16_t* AText, std::size_t AFrom, std::size_t ALength, char16_t ACh) noexcept {
   std::size_t i = AFrom;
 #if defined(__SSE2__)
   for (; i + 8 <= ALength; i += 8)
@@ -128,13 +123,11 @@ std::size_t FirstUnit(const char16_t* AText, std::size_t AFrom, std::size_t ALen
 
 // Index of the last ACh before ATo and at or after AFrom, or npos; the
 // backward twin of NextStop, eight code units at a time where it can.
-std::size_t LastUnit(const char16_t* AText, std::size_t AFrom, std::size_t ATo,
-                     char16_t ACh) noexcept {
+std::size_t LastUnit(const char16_t* AText, std::size_t AFrom, std::size_t ATo, char16_t ACh) noexcept {
   std::size_t i = ATo;
 #if defined(__SSE2__)
   for (; i >= AFrom + 8; i -= 8)
-    if (const unsigned bits = UnitBits(AText + i - 8, ACh))
-      return i - 8 + (31 - std::countl_zero(bits));
+    if (const unsigned bits = UnitBits(AText + i - 8, ACh)) return i - 8 + (31 - std::countl_zero(bits));
 #endif
   while (i > AFrom)
     if (AText[--i] == ACh) return i;
@@ -229,9 +222,15 @@ void TIdURI::SetURI(std::u16string_view AURI) {
         hostColon = open = close = npos;
       }
       break;
-    case u':': if (hostColon == npos) hostColon = i; break;
-    case u'[': if (open == npos) open = i; break;
-    case u']': if (close == npos) close = i; break;
+    case u':':
+      if (hostColon == npos) hostColon = i;
+      break;
+    case u'[':
+      if (open == npos) open = i;
+      break;
+    case u']':
+      if (close == npos) close = i;
+      break;
     default: break;
     }
   }
@@ -258,8 +257,7 @@ void TIdURI::SetURI(std::u16string_view AURI) {
       }
     }
     lastSlash = LastUnit(t, pathStart, i, u'/'); // found: t[pathStart] is one
-    if (firstHash != npos)
-      hash = firstHash > lastSlash ? firstHash : W.substr(0, i).find(u'#', lastSlash + 1);
+    if (firstHash != npos) hash = firstHash > lastSlash ? firstHash : W.substr(0, i).find(u'#', lastSlash + 1);
   }
   const std::size_t end = i; // the first "?" after "://", or n
 
@@ -271,10 +269,8 @@ void TIdURI::SetURI(std::u16string_view AURI) {
     const std::size_t nameEnd = userColon == npos ? at : userColon;
     Store(FUserName, t + authority, nameEnd - authority);
     // A password is only meaningful after a user name.
-    if (nameEnd > authority && userColon != npos)
-      Store(FPassword, t + userColon + 1, at - userColon - 1);
-    else
-      FPassword.clear();
+    if (nameEnd > authority && userColon != npos) Store(FPassword, t + userColon + 1, at - userColon - 1);
+    else FPassword.clear();
   } else {
     FUserName.clear();
     FPassword.clear();
@@ -285,10 +281,8 @@ void TIdURI::SetURI(std::u16string_view AURI) {
     // The port follows the first ":" after the "]"; what stands between
     // the "]" and that ":" is dropped.
     const std::size_t portColon = W.substr(0, authorityEnd).find(u':', close + 1);
-    if (portColon == npos)
-      FPort.clear();
-    else
-      Store(FPort, t + portColon + 1, authorityEnd - portColon - 1);
+    if (portColon == npos) FPort.clear();
+    else Store(FPort, t + portColon + 1, authorityEnd - portColon - 1);
     FIPVersion = Id_IPv6;
   } else if (hostColon != npos) {
     Store(FHost, t + hostStart, hostColon - hostStart);
@@ -313,10 +307,8 @@ void TIdURI::SetURI(std::u16string_view AURI) {
     Store(FDocument, t + documentStart, hash - documentStart);
     Store(FBookmark, t + hash + 1, end - hash - 1);
   }
-  if (end < n)
-    Store(FParams, t + end + 1, n - end - 1);
-  else
-    FParams.clear();
+  if (end < n) Store(FParams, t + end + 1, n - end - 1);
+  else FParams.clear();
 }
 
 } // namespace IdURI

@@ -83,16 +83,13 @@ public:
   }
 
   // Union, difference and intersection.
-  friend constexpr TIdURIOptionalFieldsSet operator+(TIdURIOptionalFieldsSet A,
-                                                     TIdURIOptionalFieldsSet B) noexcept {
+  friend constexpr TIdURIOptionalFieldsSet operator+(TIdURIOptionalFieldsSet A, TIdURIOptionalFieldsSet B) noexcept {
     return FromBits(A.FBits | B.FBits);
   }
-  friend constexpr TIdURIOptionalFieldsSet operator-(TIdURIOptionalFieldsSet A,
-                                                     TIdURIOptionalFieldsSet B) noexcept {
+  friend constexpr TIdURIOptionalFieldsSet operator-(TIdURIOptionalFieldsSet A, TIdURIOptionalFieldsSet B) noexcept {
     return FromBits(A.FBits & ~B.FBits);
   }
-  friend constexpr TIdURIOptionalFieldsSet operator*(TIdURIOptionalFieldsSet A,
-                                                     TIdURIOptionalFieldsSet B) noexcept {
+  friend constexpr TIdURIOptionalFieldsSet operator*(TIdURIOptionalFieldsSet A, TIdURIOptionalFieldsSet B) noexcept {
     return FromBits(A.FBits & B.FBits);
   }
   friend constexpr bool operator==(TIdURIOptionalFieldsSet, TIdURIOptionalFieldsSet) noexcept = default;

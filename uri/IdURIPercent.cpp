@@ -45,10 +45,8 @@ constexpr TEscapeRule MakeRule(std::u16string_view ASet, char16_t ALastCopied) {
   rule.Last = ALastCopied;
   for (char16_t c = 0x21; c <= ALastCopied; ++c) {
     if (rule.Copy[c]) continue;
-    if (rule.RunCount > 0 && rule.Runs[rule.RunCount - 1].Last == c - 1)
-      rule.Runs[rule.RunCount - 1].Last = c;
-    else
-      rule.Runs.at(rule.RunCount++) = {c, c}; // more runs do not compile
+    if (rule.RunCount > 0 && rule.Runs[rule.RunCount - 1].Last == c - 1) rule.Runs[rule.RunCount - 1].Last = c;
+    else rule.Runs.at(rule.RunCount++) = {c, c}; // more runs do not compile
   }
   return rule;
 }
@@ -57,9 +55,7 @@ constexpr TEscapeRule MakeRule(std::u16string_view ASet, char16_t ALastCopied) {
 constexpr TEscapeRule kParamsRule = MakeRule(kParamsEscapeSet, 0x80);
 constexpr TEscapeRule kPathRule = MakeRule(kPathEscapeSet, 0x7F);
 
-inline bool Copies(const TEscapeRule& ARule, char16_t c) noexcept {
-  return c <= 0x80 && ARule.Copy[c];
-}
+inline bool Copies(const TEscapeRule& ARule, char16_t c) noexcept { return c <= 0x80 && ARule.Copy[c]; }
 
 #if defined(__SSE2__)
 // Lanes of 0xFFFF where ARule copies the code unit, of the 8 at AAt.
@@ -73,16 +69,14 @@ __m128i CopiedLanes(__m128i AUnits) noexcept {
   __m128i escaped = _mm_setzero_si128();
   for (std::size_t r = 0; r < ARule.RunCount; ++r) {
     const auto [first, last] = ARule.Runs[r];
-    escaped = _mm_or_si128(escaped, first == last ? _mm_cmpeq_epi16(v, at(first))
-                                                  : _mm_and_si128(_mm_cmpgt_epi16(v, at(first - 1)),
-                                                                  _mm_cmplt_epi16(v, at(last + 1))));
+    escaped = _mm_or_si128(
+        escaped, first == last ? _mm_cmpeq_epi16(v, at(first))
+                               : _mm_and_si128(_mm_cmpgt_epi16(v, at(first - 1)), _mm_cmplt_epi16(v, at(last + 1))));
   }
   return _mm_andnot_si128(escaped, inRange);
 }
 
-__m128i Load8(const char16_t* AAt) noexcept {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
-}
+__m128i Load8(const char16_t* AAt) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt)); }
 
 // Letters, digits, "-", ".", "/" and "_", nearly all of a path: both rules
 // copy them, and they take fewer comparisons than the rules themselves.
@@ -170,16 +164,11 @@ std::u16string EncodeUtf8(std::u16string_view ASrc, std::size_t AFirst) {
     }
 #endif
     const char16_t c = ASrc[i];
-    if (Copies(ARule, c))
-      size += 1;
-    else if (c < 0x80)
-      size += 3;
-    else if (c < 0x800)
-      size += 6;
-    else if (!rtl::IsSurrogate(c))
-      size += 9;
-    else
-      size += 12, i += CharLength(ASrc, i) - 1;
+    if (Copies(ARule, c)) size += 1;
+    else if (c < 0x80) size += 3;
+    else if (c < 0x800) size += 6;
+    else if (!rtl::IsSurrogate(c)) size += 9;
+    else size += 12, i += CharLength(ASrc, i) - 1;
   }
 
   std::u16string result(size, u'\0');
@@ -278,8 +267,7 @@ constexpr std::array<signed char, 128> kHexValue = [] {
 // code unit of zero after the XOR is a "%".
 inline bool HasPercentOrNonAscii(std::uint64_t AWord) noexcept {
   const std::uint64_t word = AWord ^ 0x0025002500250025u;
-  return ((word - 0x0001000100010001u) & ~word & 0x8000800080008000u) != 0 ||
-         (AWord & 0xFF80FF80FF80FF80u) != 0;
+  return ((word - 0x0001000100010001u) & ~word & 0x8000800080008000u) != 0 || (AWord & 0xFF80FF80FF80FF80u) != 0;
 }
 
 // The value of the ALen (at most 4) code units at AUnits read as hex, after
@@ -430,8 +418,8 @@ inline int EscapedByteAt(const char16_t* AText, std::size_t i, std::size_t ALeng
 // character, and the code units it takes, or 0 when the escapes that follow
 // do not complete a well-formed sequence (the caller then goes byte by
 // byte, which finds the same bytes and the same fault).
-inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::size_t ALength,
-                                     int ALead, char32_t& ACode) noexcept {
+inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::size_t ALength, int ALead,
+                                     char32_t& ACode) noexcept {
   rtl::TUtf8Lead seq = rtl::Utf8Lead(static_cast<unsigned char>(ALead));
   if (!seq.Valid || seq.Need == 0) return 0;
   for (std::size_t k = 1; k <= seq.Need; ++k)
@@ -445,7 +433,8 @@ inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::
 // well-formed UTF-8. Everything but a two-digit escape gives a whole
 // character, whose first byte is never a continuation byte, so it may stand
 // only at a character boundary.
-[[gnu::noinline]] char16_t* DecodeUtf8From(const char16_t* AText, std::size_t ALength, std::size_t AFrom, char16_t* AOut) noexcept {
+[[gnu::noinline]] char16_t* DecodeUtf8From(const char16_t* AText, std::size_t ALength, std::size_t AFrom,
+                                           char16_t* AOut) noexcept {
   const char16_t* const src = AText;
   const std::size_t n = ALength;
   TUtf8Sink sink(AOut);
@@ -552,8 +541,8 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
           std::uint64_t word;
           std::memcpy(&word, src + i, 8);
           if (HasPercentOrNonAscii(word)) break;
-          const std::uint32_t low = static_cast<std::uint32_t>(
-              (word & 0xFF) | ((word >> 8) & 0xFF00) | ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
+          const std::uint32_t low = static_cast<std::uint32_t>((word & 0xFF) | ((word >> 8) & 0xFF00) |
+                                                               ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
           std::memcpy(out + (i - from), &low, 4);
         }
       }

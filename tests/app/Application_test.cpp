@@ -36,9 +36,7 @@ TEST(Title, FileNameUpToTheFirstFullStopLowerCasedAfterTheFirst) {
   for (const Case& c : cases) EXPECT_EQ(U8(forms::TitleFromPath(c.path)), c.title) << U8(c.path);
 }
 
-TEST(Title, OfThisProcess) {
-  EXPECT_EQ(U8(guitest::App().Title()), "application_test");
-}
+TEST(Title, OfThisProcess) { EXPECT_EQ(U8(guitest::App().Title()), "application_test"); }
 
 // A module path longer than 256 characters comes back whole.
 TEST(Title, LongModulePathIsReadWhole) {
@@ -70,10 +68,14 @@ TEST(ShowState, StarterCommandsMapToTheThreeStates) {
   struct Case {
     int startup, shown;
   } cases[] = {
-      {SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED}, {SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE},
-      {SW_SHOWMINIMIZED, SW_SHOWNORMAL},    {SW_MINIMIZE, SW_SHOWNORMAL},
-      {SW_HIDE, SW_SHOWNORMAL},             {SW_SHOWNORMAL, SW_SHOWNORMAL},
-      {SW_SHOWNOACTIVATE, SW_SHOWNORMAL},   {SW_SHOWDEFAULT, SW_SHOWNORMAL},
+      {SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+      {SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE},
+      {SW_SHOWMINIMIZED, SW_SHOWNORMAL},
+      {SW_MINIMIZE, SW_SHOWNORMAL},
+      {SW_HIDE, SW_SHOWNORMAL},
+      {SW_SHOWNORMAL, SW_SHOWNORMAL},
+      {SW_SHOWNOACTIVATE, SW_SHOWNORMAL},
+      {SW_SHOWDEFAULT, SW_SHOWNORMAL},
       {SW_FORCEMINIMIZE, SW_SHOWNORMAL},
   };
   for (const Case& c : cases) EXPECT_EQ(forms::MainFormShowCommand(c.startup), c.shown) << c.startup;
@@ -157,7 +159,10 @@ TEST(ShowState, TheFirstShowEndsInTheStateAskedFor) {
     form.KeepShowState(c.asked);
     Pump(20);
     const HWND w = form.Handle();
-    const char* state = !IsWindowVisible(w) ? "hidden" : IsZoomed(w) ? "maximized" : IsIconic(w) ? "minimized" : "normal";
+    const char* state = !IsWindowVisible(w) ? "hidden"
+                        : IsZoomed(w)       ? "maximized"
+                        : IsIconic(w)       ? "minimized"
+                                            : "normal";
     EXPECT_STREQ(state, c.state) << "asked " << c.asked << ", shown " << c.system;
   }
 }

@@ -120,7 +120,7 @@ struct BoxInfo {
   bool ownerEnabled = true;
   bool hasIcon = false;
   bool stopIcon = false; // the icon is this process's IDI_HAND: in process only
-  int buttons = 0; // push buttons
+  int buttons = 0;       // push buttons
 };
 
 inline BoxInfo ReadMessageBox(HWND ABox) {

@@ -152,11 +152,11 @@ TEST(ListingLimits, StopBeforeTheLineThatWouldPassALimit) {
     int lines; // handed on before the stop, or all of them
     bool stopped;
   } cases[] = {
-      {16, 48, 3, false},   // both limits met exactly
+      {16, 48, 3, false}, // both limits met exactly
       {16, 1000, 3, false},
-      {15, 1000, 0, true},  // the first line is one too long
+      {15, 1000, 0, true}, // the first line is one too long
       {14, 1000, 0, true},
-      {16, 47, 2, true},    // the third line's CR LF would pass the sum
+      {16, 47, 2, true}, // the third line's CR LF would pass the sum
       {16, 34, 2, true},
       {16, 33, 1, true},
       {16, 17, 0, true},
@@ -193,10 +193,14 @@ TEST(ListingLimits, MessageNamesBothLimits) {
   };
   for (const Case& c : cases) {
     const EListingTooLong e(c.lineLimit, c.limit);
-    EXPECT_EQ(U8(e.Message()), "\u4E00\u89A7\u304C\u9577\u3059\u304E\u308B\u305F\u3081\u3001"
-                               "\u9014\u4E2D\u3067\u6253\u3061\u5207\u308A\u307E\u3057\u305F"
-                               " (1 \u884C\u306F " + c.line + " \u6587\u5B57\u307E\u3067\u3001"
-                               "\u5168\u4F53\u3067 " + c.total + " \u6587\u5B57\u307E\u3067)");
+    EXPECT_EQ(U8(e.Message()),
+              "\u4E00\u89A7\u304C\u9577\u3059\u304E\u308B\u305F\u3081\u3001"
+              "\u9014\u4E2D\u3067\u6253\u3061\u5207\u308A\u307E\u3057\u305F"
+              " (1 \u884C\u306F " +
+                  c.line +
+                  " \u6587\u5B57\u307E\u3067\u3001"
+                  "\u5168\u4F53\u3067 " +
+                  c.total + " \u6587\u5B57\u307E\u3067)");
     EXPECT_EQ(e.what(), U8(e.Message()));
   }
   EXPECT_STREQ(EListingTooLong(1, 1).ClassName(), "EListingTooLong");

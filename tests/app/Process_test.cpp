@@ -91,8 +91,9 @@ TEST(Urllist, StartsListsOnAClickAndExitsWithZeroWhenClosed) {
   EXPECT_EQ(U8(TextOf(edit)), "http://www.example.com/docs/guide/index.html");
 
   PostMessageW(button, BM_CLICK, 0, 0);
-  const std::string list = "http://www.example.com/docs/guide/\r\nhttp://www.example.com/docs/\r\n"
-                           "http://www.example.com/\r\n";
+  const std::string list =
+      "http://www.example.com/docs/guide/\r\nhttp://www.example.com/docs/\r\n"
+      "http://www.example.com/\r\n";
   EXPECT_TRUE(WaitFor([&] { return U8(TextOf(memo)) == list; })) << U8(TextOf(memo));
 
   PostMessageW(wnd, WM_CLOSE, 0, 0);
@@ -139,8 +140,12 @@ TEST(Urllist, ShowCommandOfTheStarter) {
     int show; // -1: none given
     const char* state;
   } cases[] = {
-      {SW_SHOWMAXIMIZED, "maximized"}, {SW_SHOWMINNOACTIVE, "minimized"}, {SW_SHOWMINIMIZED, "normal"},
-      {SW_SHOWNORMAL, "normal"},       {SW_HIDE, "normal"},               {-1, "normal"},
+      {SW_SHOWMAXIMIZED, "maximized"},
+      {SW_SHOWMINNOACTIVE, "minimized"},
+      {SW_SHOWMINIMIZED, "normal"},
+      {SW_SHOWNORMAL, "normal"},
+      {SW_HIDE, "normal"},
+      {-1, "normal"},
   };
   for (const Case& c : cases) {
     Child app(Exe(), c.show);
@@ -156,7 +161,8 @@ TEST(Urllist, ShowCommandOfTheStarter) {
       // At the designed place: centred.
       RECT r;
       GetWindowRect(wnd, &r);
-      EXPECT_EQ(r.left, std::max((GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(r.right - r.left)) / 2, 0)) << c.show;
+      EXPECT_EQ(r.left, std::max((GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(r.right - r.left)) / 2, 0))
+          << c.show;
     }
     PostMessageW(wnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(app.ExitCode(), 0u) << c.show;
@@ -178,8 +184,8 @@ class FrontWindow {
 public:
   FrontWindow() {
     FThread = std::thread([this] {
-      const HWND w = CreateWindowExW(0, L"STATIC", L"front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
-                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      const HWND w = CreateWindowExW(0, L"STATIC", L"front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
       SetForegroundWindow(w);
       wnd = w;
       FThreadId = GetCurrentThreadId(); // last: the constructor waits for it

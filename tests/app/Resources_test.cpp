@@ -90,8 +90,8 @@ TEST_F(Resources, ManifestFormDefinitionAndVersion) {
 
   const std::string version = Bytes(MAKEINTRESOURCEW(1), RT_VERSION);
   ASSERT_FALSE(version.empty());
-  const auto* fixed = reinterpret_cast<const VS_FIXEDFILEINFO*>(
-      version.data() + version.find(std::string("\xBD\x04\xEF\xFE", 4)));
+  const auto* fixed =
+      reinterpret_cast<const VS_FIXEDFILEINFO*>(version.data() + version.find(std::string("\xBD\x04\xEF\xFE", 4)));
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
   const std::u16string product = u"urllist";

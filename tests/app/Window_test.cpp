@@ -70,7 +70,8 @@ TEST_F(Window, PressListsWhatTheDerivationReturns) {
     std::u16string field;
     std::string memo;
   } cases[] = {
-      {kExampleURL, "http://www.example.com/docs/guide/\r\nhttp://www.example.com/docs/\r\nhttp://www.example.com/\r\n"},
+      {kExampleURL,
+       "http://www.example.com/docs/guide/\r\nhttp://www.example.com/docs/\r\nhttp://www.example.com/\r\n"},
       {u"http://host/a/b/c.htm", "http://host/a/b/\r\nhttp://host/a/\r\nhttp://host/\r\n"},
       {u"http://host/a/b/", "http://host/a/\r\nhttp://host/\r\n"},
       {u"http://host/", ""},
@@ -135,10 +136,11 @@ TEST_F(Window, LinesAddEndsAnOpenLastLineFirst) {
 // The window's limits in the message, which the box shows as is.
 TEST(ListingLimits, TheBoxShowsTheMessageAsIs) {
   const EListingTooLong e(kMemoLineLimit, kMemoLimit);
-  EXPECT_EQ(U8(e.Message()), "\u4E00\u89A7\u304C\u9577\u3059\u304E\u308B\u305F\u3081\u3001"
-                             "\u9014\u4E2D\u3067\u6253\u3061\u5207\u308A\u307E\u3057\u305F"
-                             " (1 \u884C\u306F 8192 \u6587\u5B57\u307E\u3067\u3001"
-                             "\u5168\u4F53\u3067 1048576 \u6587\u5B57\u307E\u3067)");
+  EXPECT_EQ(U8(e.Message()),
+            "\u4E00\u89A7\u304C\u9577\u3059\u304E\u308B\u305F\u3081\u3001"
+            "\u9014\u4E2D\u3067\u6253\u3061\u5207\u308A\u307E\u3057\u305F"
+            " (1 \u884C\u306F 8192 \u6587\u5B57\u307E\u3067\u3001"
+            "\u5168\u4F53\u3067 1048576 \u6587\u5B57\u307E\u3067)");
   EXPECT_EQ(U8(forms::ErrorBoxText(e)), U8(e.Message())); // ends in ")": no full stop added
 }
 
@@ -372,8 +374,7 @@ TEST_F(Window, ResizingKeepsTheAnchoredDistances) {
   ASSERT_EQ(grown.right, client.right + 100);
   ASSERT_EQ(grown.bottom, client.bottom + 50);
   EXPECT_EQ(ChildRect(form->Button1->Handle(), Wnd()), Rect(Px(4), Px(4), Px(75), Px(25)));
-  EXPECT_EQ(ChildRect(form->Memo1->Handle(), Wnd()),
-            Rect(0, client.bottom - Px(129), Px(334) + 100, Px(129) + 50));
+  EXPECT_EQ(ChildRect(form->Memo1->Handle(), Wnd()), Rect(0, client.bottom - Px(129), Px(334) + 100, Px(129) + 50));
   EXPECT_EQ(ChildRect(form->Edit1->Handle(), Wnd()), Rect(Px(81), Px(6), Px(247) + 100, editHeight));
   if (Px(96) == 96) {
     // At the design resolution: the numbers as designed.
@@ -506,7 +507,8 @@ TEST(WindowDefinition, MismatchesAreReported) {
       {head + "[Button1: TButton]\n[Memo1: TEdit]\n[Edit1: TEdit]\n",
        "t line 3: control Memo1 is a TEdit but the field is a TMemo"},
       {head + "[Button1: TButton]\n[Memo1: TMemo]\n", "t line 1: the definition has no control for the field Edit1"},
-      {head + "OnCreate = FormShow\n" + controls, "t line 2: unknown handler FormShow (TForm1 publishes no such method)"},
+      {head + "OnCreate = FormShow\n" + controls,
+       "t line 2: unknown handler FormShow (TForm1 publishes no such method)"},
       {head + "[Button1: TButton]\nOnClick = Button2Click\n[Memo1: TMemo]\n[Edit1: TEdit]\n",
        "t line 3: unknown handler Button2Click (TForm1 publishes no such method)"},
   };

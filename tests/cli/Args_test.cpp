@@ -39,18 +39,19 @@ TEST(SplitCommandArgs, OptionsAndTheirValuesApartFromOperandsAsWritten) {
     Args in, options, operands;
   } const cases[] = {
       {{}, {}, {}},
-      {{"[a,b]", "[]", "a=b", "\"q\"", "'q'", "++", "parse", "", "-"}, {},
+      {{"[a,b]", "[]", "a=b", "\"q\"", "'q'", "++", "parse", "", "-"},
+       {},
        {"[a,b]", "[]", "a=b", "\"q\"", "'q'", "++", "parse", "", "-"}},
       {{"x", "--flag", "y"}, {"--flag"}, {"x", "y"}},
-      {{"-j", "4", "x"}, {"-j", "4"}, {"x"}},             // the value is the next argument
-      {{"-j4", "x"}, {"-j4"}, {"x"}},                      // or the rest of the cluster
-      {{"-zj", "4", "x"}, {"-zj", "4"}, {"x"}},            // a flag, then an option with a value
+      {{"-j", "4", "x"}, {"-j", "4"}, {"x"}},   // the value is the next argument
+      {{"-j4", "x"}, {"-j4"}, {"x"}},           // or the rest of the cluster
+      {{"-zj", "4", "x"}, {"-zj", "4"}, {"x"}}, // a flag, then an option with a value
       {{"-zj4", "x"}, {"-zj4"}, {"x"}},
       {{"--jobs=4", "x"}, {"--jobs=4"}, {"x"}},
       {{"--jobs", "4", "x"}, {"--jobs", "4"}, {"x"}},
       {{"-s", "path=/[a,b]/", "-s", "--"}, {"-s", "path=/[a,b]/", "-s", "--"}, {}}, // values whatever they hold
       {{"--file", "-", "x"}, {"--file", "-"}, {"x"}},
-      {{"-5", "x"}, {}, {"-5", "x"}},                     // no option -5: a negative number
+      {{"-5", "x"}, {}, {"-5", "x"}}, // no option -5: a negative number
       {{"x", "--", "-z", "--flag", "--", "++"}, {}, {"x", "-z", "--flag", "--", "++"}},
       {{"--bogus", "x", "-q"}, {"--bogus", "-q"}, {"x"}}, // for CLI11 to report
       {{"-j"}, {"-j"}, {}},                               // the value missing: CLI11 reports it
@@ -127,7 +128,10 @@ TEST(AppendJsonString, EscapesWhatJsonRequiresAndKeepsTheRest) {
       {u"\0\x01\x1f"s, "\"\\u0000\\u0001\\u001f\""},
       {u"\x7f", "\"\x7f\""},
       {u"\u00e9\u65e5\U0001F600", "\"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\""},
-      {u"a\xD800" u"b\xDC00", "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""}, // lone surrogates: U+FFFD
+      {u"a\xD800"
+       u"b\xDC00",
+       "\"a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\""}, // lone surrogates: U+FFFD
       {u"\u00e9\"\u00e9", "\"\xC3\xA9\\\"\xC3\xA9\""},
   };
   for (const auto& c : cases) {
@@ -149,8 +153,8 @@ TEST(AppendJsonString, GivesTheBytesOfTheJsonLibrary) {
     urlkit::AppendJsonString(out, std::u16string(1, c));
     EXPECT_EQ(out, reference(std::u16string(1, c))) << int(c);
   }
-  constexpr char16_t kUnits[] = {u'\0', u'\x01', u'\n', u'\x1f', u' ', u'"', u'\\', u'a', u'/', u'\x7f', u'\x80',
-                                 u'\u00e9', u'\u65e5', u'\xD83D', u'\xDE00', u'\xFFFD'};
+  constexpr char16_t kUnits[] = {u'\0', u'\x01', u'\n',   u'\x1f',   u' ',      u'"',      u'\\',     u'a',
+                                 u'/',  u'\x7f', u'\x80', u'\u00e9', u'\u65e5', u'\xD83D', u'\xDE00', u'\xFFFD'};
   std::mt19937 random(20261221);
   for (int round = 0; round < 2000; ++round) {
     std::u16string text(random() % 12, u' ');

@@ -15,10 +15,20 @@ TEST(ErrorBoxText, FullStopAfterUnitsAboveIt) {
   struct Case {
     std::u16string message, text;
   } cases[] = {
-      {u"Done.", u"Done."},   {u"Stop!", u"Stop!"},   {u"(x)", u"(x)"},     {u"a,", u"a,"},
-      {u"a-", u"a-"},         {u"a ", u"a "},         {u"a/", u"a/."},      {u"abc", u"abc."},
-      {u"v2", u"v2."},        {u"key:", u"key:."},    {u"失敗", u"失敗."}, {u"", u""},
-      {u".", u"."},           {u"/", u"/."},
+      {u"Done.", u"Done."},
+      {u"Stop!", u"Stop!"},
+      {u"(x)", u"(x)"},
+      {u"a,", u"a,"},
+      {u"a-", u"a-"},
+      {u"a ", u"a "},
+      {u"a/", u"a/."},
+      {u"abc", u"abc."},
+      {u"v2", u"v2."},
+      {u"key:", u"key:."},
+      {u"失敗", u"失敗."},
+      {u"", u""},
+      {u".", u"."},
+      {u"/", u"/."},
       // The unit that decides is the last UTF-16 unit: a surrogate is above.
       {u"x\U0001F600", u"x\U0001F600."},
   };

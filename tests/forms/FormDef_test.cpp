@@ -37,13 +37,13 @@ std::string Font(const forms::TFontDef& f) {
 std::string Row(const forms::TControlDef& c) {
   const forms::TRect& b = c.Bounds;
   std::string anchors;
-  for (auto [bit, ch] : {std::pair{forms::akLeft, 'L'}, {forms::akTop, 'T'}, {forms::akRight, 'R'}, {forms::akBottom, 'B'}})
+  for (auto [bit, ch] :
+       {std::pair{forms::akLeft, 'L'}, {forms::akTop, 'T'}, {forms::akRight, 'R'}, {forms::akBottom, 'B'}})
     if (c.Anchors & bit) anchors += ch;
   std::string lines;
   for (const auto& l : c.Lines) lines.append("[").append(U8(l)).append("]");
   return U8(c.Name) + "|" + U8(forms::ControlKindDef(c.Kind).ClassName) + "|" + std::to_string(b.Left) + "," +
-         std::to_string(b.Top) + "|" +
-         std::to_string(b.Width) + "x" + std::to_string(b.Height) + "|al" +
+         std::to_string(b.Top) + "|" + std::to_string(b.Width) + "x" + std::to_string(b.Height) + "|al" +
          std::to_string(static_cast<int>(c.Align)) + "|" + anchors + "|tab" + std::to_string(c.TabOrder) + "|" +
          (c.ParentFont ? "parent" : Font(c.Font)) + "|" + U8(c.Text) + lines + "|" + U8(c.OnClick);
 }
@@ -93,7 +93,7 @@ TEST(FormDef, ArrangeKeepsAnchoredDistances) {
     const char* expected; // Button1 Memo1 Edit1
   } cases[] = {
       {334, 162, "4,4,75x25 0,33,334x129 81,6,247x23"},
-      {434, 212, "4,4,75x25 0,33,434x179 81,6,347x23"},   // +100, +50
+      {434, 212, "4,4,75x25 0,33,434x179 81,6,347x23"}, // +100, +50
       {334, 262, "4,4,75x25 0,33,334x229 81,6,247x23"},
       {1024, 740, "4,4,75x25 0,33,1024x707 81,6,937x23"},
       // Smaller than the distances allow: sizes stop at 0.
@@ -123,7 +123,8 @@ Top = 90
 Width = 10
 Height = 5
 Anchors = akRight, akBottom
-)", u"test");
+)",
+                                                u"test");
   EXPECT_EQ(Rects(forms::ArrangeControls(f, 100, 100)), "0,0,100x10 0,80,100x20 0,10,100x70 80,90,10x5");
   EXPECT_EQ(Rects(forms::ArrangeControls(f, 200, 150)), "0,0,200x10 0,130,200x20 0,10,200x120 180,140,10x5");
 }

@@ -45,13 +45,13 @@ TEST(Encoding, UTF8GetStringIsStrict) {
       {"\xC3\xA9\xF0\x9F\x98\x80", u"\u00e9\U0001F600"},
       {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
       {"\xEF\xBF\xBD", u"\uFFFD"},
-      {"a\xE9", u""},                  // a lone lead byte
-      {"\x80z", u""},                  // a stray continuation
-      {"\xC0\xAF", u""},               // overlong
-      {"\xE0\x9F\xBF", u""},           // overlong, three bytes
-      {"\xED\xA0\x80", u""},           // an encoded surrogate
-      {"\xF4\x90\x80\x80", u""},       // above U+10FFFF
-      {"ok\xE2\x82", u""},             // truncated at the end
+      {"a\xE9", u""},            // a lone lead byte
+      {"\x80z", u""},            // a stray continuation
+      {"\xC0\xAF", u""},         // overlong
+      {"\xE0\x9F\xBF", u""},     // overlong, three bytes
+      {"\xED\xA0\x80", u""},     // an encoded surrogate
+      {"\xF4\x90\x80\x80", u""}, // above U+10FFFF
+      {"ok\xE2\x82", u""},       // truncated at the end
       {"\xFF", u""},
   };
   for (const auto& c : cases) EXPECT_EQ(rtl::TEncoding::UTF8()->GetString(c.bytes), c.text);

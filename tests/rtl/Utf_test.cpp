@@ -30,16 +30,16 @@ TEST(Utf, StrictDecodingRejectsIllFormedSequences) {
     std::size_t firstBad;
   };
   const Case cases[] = {
-      {"\x80", 0},                 // stray continuation
-      {"a\xC3", 1},                // truncated
-      {"\xC0\xAF", 0},             // overlong "/"
-      {"\xE0\x80\xAF", 0},         // overlong, three bytes
-      {"\xF0\x80\x80\xAF", 0},     // overlong, four bytes
-      {"\xED\xA0\x80", 0},         // encoded surrogate
-      {"\xF4\x90\x80\x80", 0},     // above U+10FFFF
-      {"\xF5\x80\x80\x80", 0},     // invalid lead byte
-      {"ok\xE2\x82", 2},           // truncated at the end
-      {"\xE2\x28\xA1", 0},         // bad continuation
+      {"\x80", 0},             // stray continuation
+      {"a\xC3", 1},            // truncated
+      {"\xC0\xAF", 0},         // overlong "/"
+      {"\xE0\x80\xAF", 0},     // overlong, three bytes
+      {"\xF0\x80\x80\xAF", 0}, // overlong, four bytes
+      {"\xED\xA0\x80", 0},     // encoded surrogate
+      {"\xF4\x90\x80\x80", 0}, // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0}, // invalid lead byte
+      {"ok\xE2\x82", 2},       // truncated at the end
+      {"\xE2\x28\xA1", 0},     // bad continuation
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(rtl::Utf8ToUtf16(c.bytes).has_value()) << testing::PrintToString(c.bytes);
@@ -85,7 +85,7 @@ TEST(Surrogates, RangesAndPairsAtTheirEdges) {
     char32_t code;
     bool high, low;
   } const cases[] = {
-      {0xD7FF, false, false}, {0xD800, true, false}, {0xDBFF, true, false}, {0xDC00, false, true},
+      {0xD7FF, false, false}, {0xD800, true, false},  {0xDBFF, true, false},   {0xDC00, false, true},
       {0xDFFF, false, true},  {0xE000, false, false}, {0x1D800, false, false}, // not truncated to 16 bits
   };
   for (const Case& c : cases) {

@@ -129,8 +129,7 @@ TEST(Compose, GetPathAndParamsNeedsNoProtocolNorHost) {
       {u"http://h/p?", u"/p"},
       {u"", u""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(TIdURI(c.input).GetPathAndParams(), c.expected) << rtl::Utf16ToUtf8(c.input);
+  for (const Case& c : cases) EXPECT_EQ(TIdURI(c.input).GetPathAndParams(), c.expected) << rtl::Utf16ToUtf8(c.input);
 }
 
 TEST(Compose, MissingProtocolIsReportedBeforeMissingHost) {
@@ -138,12 +137,8 @@ TEST(Compose, MissingProtocolIsReportedBeforeMissingHost) {
     const char16_t* input;
     std::u16string_view message;
   } const cases[] = {
-      {u"", kNoProtocol},
-      {u"dir/page.htm", kNoProtocol},
-      {u"://h/a", kNoProtocol},
-      {u"http:///x", kNoHost},
-      {u"http://:80/x", kNoHost},
-      {u"http://u:p@/x", kNoHost},
+      {u"", kNoProtocol},      {u"dir/page.htm", kNoProtocol}, {u"://h/a", kNoProtocol},
+      {u"http:///x", kNoHost}, {u"http://:80/x", kNoHost},     {u"http://u:p@/x", kNoHost},
   };
   for (const Case& c : cases) {
     for (TIdURIOptionalFieldsSet set : {TIdURIOptionalFieldsSet{}, TIdURIOptionalFieldsSet{ofAuthInfo, ofBookmark}}) {

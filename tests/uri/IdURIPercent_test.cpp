@@ -98,8 +98,7 @@ TEST(Encode, EveryCodeUnitFollowsItsRange) {
 TEST(Encode, MixedTextsMatchTheRuleCharacterByCharacter) {
   const std::u16string paramsSet = u"*<>#%\"{}|\\^[]`";
   const std::u16string pathSet = paramsSet + u"+";
-  static const std::u16string alphabet =
-      u"abcXYZ019-._~/ +%#*<>\"{}|\\^[]`\t\x7F\x80\x81\u00e9\u3042\uFFFF";
+  static const std::u16string alphabet = u"abcXYZ019-._~/ +%#*<>\"{}|\\^[]`\t\x7F\x80\x81\u00e9\u3042\uFFFF";
   std::mt19937 rng(4711);
   std::uniform_int_distribution<int> len(0, 70);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size());
@@ -134,11 +133,11 @@ TEST(Encode, LoneSurrogateNamesItsPosition) {
     const char16_t* message;
   } const cases[] = {
       {u"\xDC00", u"Lone surrogate at position 1"},
-      {u"\xDC00\xDC00", u"Lone surrogate at position 1"},        // two lows are no pair
+      {u"\xDC00\xDC00", u"Lone surrogate at position 1"}, // two lows are no pair
       {u"\xD83Dx", u"Lone surrogate at position 1"},
-      {u"ab\xD800", u"Lone surrogate at position 3"},          // at the end
+      {u"ab\xD800", u"Lone surrogate at position 3"},            // at the end
       {u"a\xDC00\xD800\xDC00", u"Lone surrogate at position 2"}, // a low before a pair
-      {u"\xD83D\xDE00\xDE00", u"Lone surrogate at position 3"}, // a low after a pair
+      {u"\xD83D\xDE00\xDE00", u"Lone surrogate at position 3"},  // a low after a pair
       {u"%\xD800\xD800\xDC00", u"Lone surrogate at position 2"}, // two highs
   };
   for (const Case& c : cases) {
@@ -173,12 +172,12 @@ TEST(Decode, Table) {
       {u"%u20AC", u"\u20ac"},
       {u"%F0%9F%98%80", u"\U0001F600"},
       // Strict UTF-8 through escapes: the edges of the second-byte bounds.
-      {u"a%E0%80%AFb", u""},      // overlong "/"
+      {u"a%E0%80%AFb", u""}, // overlong "/"
       {u"a%E0%A0%80b", u"a\u0800b"},
-      {u"a%ED%A0%80b", u""},      // an encoded surrogate
+      {u"a%ED%A0%80b", u""}, // an encoded surrogate
       {u"a%ED%9F%BFb", u"a\ud7ffb"},
-      {u"a%F0%8F%BF%BFb", u""},   // overlong, four bytes
-      {u"a%F4%90%80%80b", u""},   // above U+10FFFF
+      {u"a%F0%8F%BF%BFb", u""}, // overlong, four bytes
+      {u"a%F4%90%80%80b", u""}, // above U+10FFFF
       {u"a%F4%8F%BF%BFb", u"a\U0010FFFFb"},
       {u"a%C0%AFb", u""},
       {u"%41%u0042%43", u"ABC"},
@@ -192,14 +191,16 @@ TEST(Decode, Table) {
       {u"caf\u00e9%20x", u"caf\u00e9 x"},
       {u"\u65e5\u672c%E8%AA%9E", u"\u65e5\u672c\u8a9e"},
       {u"\U0001F600%21", u"\U0001F600!"},
-      {u"a\xD800" u"b", u"a\uFFFDb"},
+      {u"a\xD800"
+       u"b",
+       u"a\uFFFDb"},
       {u"\x80", u"\x80"},
-      {u"\xDC00\xD800", u"\uFFFD\uFFFD"},      // a low before a high is no pair
-      {u"\xD83D%uDE00", u"\uFFFD\uFFFD"},      // nor a literal half with an escaped one
-      {u"%C3\u00e9", u""},                     // a lead byte, then a character's own lead
-      {u"\u00e9%A9", u""},                     // a stray continuation after a character
+      {u"\xDC00\xD800", u"\uFFFD\uFFFD"}, // a low before a high is no pair
+      {u"\xD83D%uDE00", u"\uFFFD\uFFFD"}, // nor a literal half with an escaped one
+      {u"%C3\u00e9", u""},                // a lead byte, then a character's own lead
+      {u"\u00e9%A9", u""},                // a stray continuation after a character
       {u"%E6%97\u672c", u""},
-      {u"%F0%9F%98\xD800", u""},               // U+FFFD's bytes do not end a sequence either
+      {u"%F0%9F%98\xD800", u""}, // U+FFFD's bytes do not end a sequence either
       {u"100%", u"100"},
       {u"a%4", u"a\x04"},
       {u"%4 x", u"\x04x"},
@@ -238,8 +239,8 @@ TEST(Decode, EveryLiteralCodeUnitIsKept) {
     if (u == u'%') continue;
     const std::u16string c(1, static_cast<char16_t>(u));
     const std::u16string kept = u >= 0xD800 && u <= 0xDFFF ? u"\uFFFD" : c;
-    for (const rtl::TEncoding* e : {static_cast<const rtl::TEncoding*>(nullptr),
-                                    static_cast<const rtl::TEncoding*>(&fuzz::kForwardingUTF8)}) {
+    for (const rtl::TEncoding* e :
+         {static_cast<const rtl::TEncoding*>(nullptr), static_cast<const rtl::TEncoding*>(&fuzz::kForwardingUTF8)}) {
       ASSERT_EQ(TIdURI::URLDecode(c, e), kept) << std::hex << static_cast<unsigned>(u);
       ASSERT_EQ(TIdURI::URLDecode(u"ab" + c + u"cdefghijklmn", e), u"ab" + kept + u"cdefghijklmn")
           << std::hex << static_cast<unsigned>(u);
@@ -282,7 +283,8 @@ TEST(Decode, EveryByteValueInBothCases) {
     const std::u16string expected = b < 0x80 ? std::u16string(1, static_cast<char16_t>(b)) : u"";
     for (const char16_t* digits : {hex, lower}) {
       const std::u16string esc{u'%', digits[b >> 4], digits[b & 15]};
-      for (const rtl::TEncoding* e : kBothPaths) ASSERT_EQ(TIdURI::URLDecode(esc, e), expected) << b << ", " << PathName(e);
+      for (const rtl::TEncoding* e : kBothPaths)
+        ASSERT_EQ(TIdURI::URLDecode(esc, e), expected) << b << ", " << PathName(e);
     }
   }
 }
@@ -299,10 +301,8 @@ TEST(RoundTrip, DecodeUndoesTheEncoders) {
     std::u16string t;
     for (int k = len(rng); k > 0; --k) {
       const std::size_t i = pick(rng);
-      if (i == alphabet.size())
-        t += u"\U0001F600"; // a pair
-      else
-        t.push_back(alphabet[i]);
+      if (i == alphabet.size()) t += u"\U0001F600"; // a pair
+      else t.push_back(alphabet[i]);
     }
     for (const rtl::TEncoding* e : kBothPaths) {
       ASSERT_EQ(TIdURI::URLDecode(TIdURI::PathEncode(t, e), e), t) << U8(t) << ", " << PathName(e);

@@ -16,8 +16,8 @@ using namespace std::string_literals;
 // All fields in a fixed order, so that one row shows the whole split.
 std::string Fields(const TIdURI& u) {
   std::u16string s;
-  for (const std::u16string* f : {&u.Protocol(), &u.Username(), &u.Password(), &u.Host(), &u.Port(),
-                                  &u.Path(), &u.Document(), &u.Params(), &u.Bookmark()})
+  for (const std::u16string* f : {&u.Protocol(), &u.Username(), &u.Password(), &u.Host(), &u.Port(), &u.Path(),
+                                  &u.Document(), &u.Params(), &u.Bookmark()})
     s.append(*f).push_back(u'|');
   s.append(u.IPVersion() == IdURI::Id_IPv6 ? u"IPv6" : u"IPv4");
   return rtl::Utf16ToUtf8(s);
@@ -196,15 +196,15 @@ TEST(NormalizePath, StartsAfterTheFirstColonAndItsTwoSeparators) {
   struct Case {
     std::u16string in, out;
   } const cases[] = {
-      {u"a\\b\\c", u"a/b/c"},                 // no ":": from the first character
-      {u"a\\b:c\\d", u"a\\b:c/d"},            // before the ":" stays
-      {u"x:\\\\h\\p", u"x:\\\\h/p"},          // the two after ":" stay
+      {u"a\\b\\c", u"a/b/c"},        // no ":": from the first character
+      {u"a\\b:c\\d", u"a\\b:c/d"},   // before the ":" stays
+      {u"x:\\\\h\\p", u"x:\\\\h/p"}, // the two after ":" stay
       {u"x:/\\h\\p", u"x:/\\h/p"},
-      {u"x:\\a", u"x:/a"},                    // only one separator: changed
-      {u"x:", u"x:"},                         // nothing after the ":"
+      {u"x:\\a", u"x:/a"}, // only one separator: changed
+      {u"x:", u"x:"},      // nothing after the ":"
       {u"x:\\", u"x:/"},
-      {u"\\?\\#", u"/?\\#"},                  // "?" ends the scan
-      {u"h:\\a#\\b?\\c", u"h:/a#\\b?\\c"},    // so does "#"
+      {u"\\?\\#", u"/?\\#"},               // "?" ends the scan
+      {u"h:\\a#\\b?\\c", u"h:/a#\\b?\\c"}, // so does "#"
       {u"", u""},
   };
   for (const Case& c : cases) {
