@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "app/ParentURL.h"
+#include "cli/Fields.h"
+#include "cli/Query.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"
 
 namespace py = pybind11;
 using IdURI::TIdURI;
+using urlkit::kFields;
+using urlkit::TField;
 
 namespace {
 
@@ -183,39 +187,15 @@ py::str Parent(const py::handle AURL, bool ATrailingSlash) {
   return FromUtf16(Work(url.size(), [&] { return GetParentURL(url, ATrailingSlash); }));
 }
 
-// The keys of parse and compose, in the order of a URL.
-struct TField {
-  const char* Name;
-  const std::u16string& (TIdURI::*Get)() const noexcept;
-  void (TIdURI::*Set)(std::u16string_view);
-};
-constexpr TField kFields[] = {
-    {"protocol", &TIdURI::Protocol, &TIdURI::SetProtocol},
-    {"username", &TIdURI::Username, &TIdURI::SetUsername},
-    {"password", &TIdURI::Password, &TIdURI::SetPassword},
-    {"host", &TIdURI::Host, &TIdURI::SetHost},
-    {"port", &TIdURI::Port, &TIdURI::SetPort},
-    {"path", &TIdURI::Path, &TIdURI::SetPath},
-    {"document", &TIdURI::Document, &TIdURI::SetDocument},
-    {"params", &TIdURI::Params, &TIdURI::SetParams},
-    {"bookmark", &TIdURI::Bookmark, &TIdURI::SetBookmark},
-};
-
-// The pairs of the raw parameters: split at "&", each piece at its first
-// "=" (none: an empty value); empty pieces are skipped, nothing is decoded.
+// The pairs of the raw parameters, as urlkit parse's "query" gives them.
 py::list Query(std::u16string_view AParams) {
   py::list out;
-  while (!AParams.empty()) {
-    const std::size_t amp = AParams.find(u'&');
-    const std::u16string_view piece = AParams.substr(0, amp);
-    AParams.remove_prefix(amp == std::u16string_view::npos ? AParams.size() : amp + 1);
-    if (piece.empty()) continue;
-    const std::size_t eq = piece.find(u'=');
+  urlkit::ForEachQueryPair(AParams, [&](std::u16string_view AKey, std::u16string_view AValue) {
     py::dict pair;
-    pair["key"] = FromUtf16(piece.substr(0, eq));
-    pair["value"] = FromUtf16(eq == std::u16string_view::npos ? std::u16string_view() : piece.substr(eq + 1));
+    pair["key"] = FromUtf16(AKey);
+    pair["value"] = FromUtf16(AValue);
     out.append(pair);
-  }
+  });
   return out;
 }
 
@@ -224,7 +204,7 @@ py::object Parse(const py::handle AURL) {
   const TIdURI uri(url);
   py::dict out;
   for (const TField& f : kFields) out[f.Name] = FromUtf16((uri.*f.Get)());
-  out["ipVersion"] = uri.IPVersion() == IdURI::Id_IPv6 ? "IPv6" : "IPv4";
+  out["ipVersion"] = urlkit::IPVersionName(uri.IPVersion());
   TIdURI::NormalizePath(url);
   out["normalized"] = FromUtf16(url);
   out["query"] = Query(uri.Params());
