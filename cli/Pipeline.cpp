@@ -117,9 +117,13 @@ void TPipeline::Emit(TSlot& ASlot, std::string_view ABytes) {
   std::unique_lock lock(FMutex);
   if (FStop) throw EStopped{};
   if (ASlot.Seq != FHead) {
+    // The copy needs no lock: until the block is done, only its own worker
+    // touches what it holds, even once the head reaches it.
+    lock.unlock();
     ASlot.Out.append(ABytes);
     if (ASlot.Out.size() < kHeld) return;
     // Held long enough: the rest streams once the blocks before are out.
+    lock.lock();
     FTurn.wait(lock, [&] { return FStop || ASlot.Seq == FHead; });
     if (FStop) throw EStopped{};
     lock.unlock();
