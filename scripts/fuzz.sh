@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang, libFuzzer + ASan + UBSan) and runs each fuzz
-# target for SECONDS (default 60), one after another, on a copy of its seed
-# corpus in the build tree. What a run adds to that copy is kept for the next
+# target for SECONDS (default 60), as many at a time as there are cores, on
+# a copy of its seed corpus in the build tree. What a run adds to that copy is kept for the next
 # run; the seeds in fuzz/corpus stay as committed. Exits non-zero when any
 # target finds a fault; the input is saved as build/fuzz/artifacts/<target>-*.
 #
@@ -26,29 +26,54 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 mkdir -p "$build/artifacts" "$build/logs"
-status=0
 for t in "${targets[@]}"; do
-  bin=$build/fuzz/fuzz_$t
-  [ -x "$bin" ] || { echo "fuzz.sh: no target '$t'" >&2; exit 2; }
-  work=$build/corpus/$t
+  [ -x "$build/fuzz/fuzz_$t" ] || { echo "fuzz.sh: no target '$t'" >&2; exit 2; }
+done
+
+# One target, its result left in logs/<target>.status for the report below.
+run_target() {
+  local t=$1 bin=$build/fuzz/fuzz_$1 work=$build/corpus/$1 log=$build/logs/$1.log max_len
   mkdir -p "$work"
   cp -p "$root/fuzz/corpus/$t"/* "$work/"
   # The listing of n code units takes up to n steps of n each; longer inputs
   # only slow it down without reaching new code.
   case $t in listing) max_len=1024 ;; *) max_len=4096 ;; esac
-  log=$build/logs/$t.log
-  echo "== fuzz $t: ${seconds}s"
   # -timeout: one input running 10 s is a hang. -rss_limit_mb: a leak or a
   # blow-up shows as a failure, not as a stalled machine.
   if "$bin" "$work" -dict="$root/fuzz/url.dict" -max_total_time="$seconds" \
        -max_len=$max_len -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build/artifacts/$t-" >"$log" 2>&1; then
+    echo clean >"$build/logs/$t.status"
+  else
+    echo failed >"$build/logs/$t.status"
+  fi
+}
+
+# The targets share nothing, so they run side by side, a core each.
+cores=$(nproc 2>/dev/null || echo 1)
+echo "== fuzz ${targets[*]}: ${seconds}s each, $cores at a time"
+running=0
+for t in "${targets[@]}"; do
+  rm -f "$build/logs/$t.status"
+  run_target "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$cores" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+status=0
+for t in "${targets[@]}"; do
+  log=$build/logs/$t.log
+  if [ "$(cat "$build/logs/$t.status" 2>/dev/null)" = clean ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-    echo "   clean: $runs runs, $rate exec/s, corpus $(ls "$work" | wc -l) inputs"
+    echo "   $t clean: $runs runs, $rate exec/s, corpus $(ls "$build/corpus/$t" | wc -l) inputs"
   else
     status=1
-    echo "   FAILED; log $log"
+    echo "   $t FAILED; log $log"
     grep -E 'invariant broken|input:|ERROR: |SUMMARY: |Test unit written' "$log" | head -20 || true
   fi
 done
