@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """examples/dask_parents.py on a local cluster of 1, 2 and 4 worker
-processes, against `urlkit parents` alone, in URLs per second.
+processes, against `urlkit parents -j 1` alone, in URLs per second.
 
     PYTHONPATH=build/bench/python bench/dask_parents_bench.py path/to/urlkit [--urls N] [--files F]
 
@@ -14,7 +14,6 @@ outputs are not urlkit's.
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 import time
@@ -30,14 +29,8 @@ WORKERS = (1, 2, 4)
 
 
 def urlkit_time(urlkit, source, target):
-    best = None
-    for _ in range(3):
-        with open(source, "rb") as inp, open(target, "wb") as out:
-            start = time.perf_counter()
-            subprocess.run([urlkit, "parents"], stdin=inp, stdout=out, check=True)
-            wall = time.perf_counter() - start
-        best = wall if best is None else min(best, wall)
-    return best
+    """The fastest of three runs of urlkit parents on one core."""
+    return min(parents_vs_python.wall([urlkit, "parents", "-j", "1"], source, target) for _ in range(3))
 
 
 def main():
@@ -71,7 +64,7 @@ def main():
         with open(expected, "rb") as f:
             expected_bytes = f.read()
         print(f"urls: {len(lines)} in {args.files} files; {os.cpu_count()} CPUs")
-        print(f"urlkit parents (one process, one file): {kit:.3f} s, {len(lines) / kit / 1e6:.2f} M URLs/s")
+        print(f"urlkit parents -j 1 (one process, one file): {kit:.3f} s, {len(lines) / kit / 1e6:.2f} M URLs/s")
 
         identical = True
         for n in WORKERS:

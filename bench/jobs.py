@@ -13,24 +13,12 @@ listing without the write). Exits 1 when an output differs from -j 1.
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from parents_vs_python import generate, same_file  # noqa: E402
-
-
-def wall(command, stdin_path, stdout_path):
-    with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
-        start = time.perf_counter()
-        status = subprocess.run(command, stdin=stdin, stdout=stdout).returncode
-        seconds = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"jobs: {' '.join(command)} failed")
-    return seconds
+from parents_vs_python import generate, same_file, wall  # noqa: E402
 
 
 def main():

@@ -7,7 +7,7 @@ Python: bench/parents.py, and bench/fields.py for get and parse.
 Writes N generated URLs (default 1,000,000) to a temporary file, runs both
 programs of each job on it from stdin, checks that their outputs are
 identical, and reports wall time, the speed ratio and each program's peak
-resident memory. urlkit parents runs a second time on a tenth of the
+resident memory. urlkit runs with -j 1: one core against Python's one. urlkit parents runs a second time on a tenth of the
 input: equal peaks show that its memory does not grow with the input.
 get and parse are also given as a share of the URLs per second of
 parents. Exits 1 when any outputs differ.
@@ -45,6 +45,18 @@ def generate(path, count):
             f.write(url + rng.choice(DOCS) + rng.choice(TAILS) + "\n")
 
 
+def wall(command, stdin_path, stdout_path):
+    """Wall seconds of one run of command, stdin and stdout from and to
+    the files; exits when it fails."""
+    with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
+        start = time.perf_counter()
+        status = subprocess.run(command, stdin=stdin, stdout=stdout).returncode
+        seconds = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"{os.path.basename(sys.argv[0])}: {' '.join(command)} failed")
+    return seconds
+
+
 def run(command, stdin_path, stdout_path):
     """Wall seconds and peak resident KiB (None when unknown) of one run.
 
@@ -53,14 +65,9 @@ def run(command, stdin_path, stdout_path):
     gnu_time = shutil.which("time", path="/usr/bin:/bin")
     with tempfile.NamedTemporaryFile("r") as peak:
         wrapped = [gnu_time, "-f", "%M", "-o", peak.name] + command if gnu_time else command
-        with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
-            start = time.perf_counter()
-            status = subprocess.run(wrapped, stdin=stdin, stdout=stdout).returncode
-            wall = time.perf_counter() - start
-        if status != 0:
-            sys.exit(f"parents_vs_python: {command[0]} failed")
+        seconds = wall(wrapped, stdin_path, stdout_path)
         text = peak.read().strip()
-    return wall, int(text.splitlines()[-1]) if gnu_time and text else None
+    return seconds, int(text.splitlines()[-1]) if gnu_time and text else None
 
 
 def same_file(a, b):
@@ -79,9 +86,9 @@ def main():
     parser.add_argument("--urls", type=int, default=1_000_000)
     args = parser.parse_args()
     python = [sys.executable, os.path.join(HERE, "parents.py")]
-    urlkit = [args.urlkit, "parents"]
+    urlkit = [args.urlkit, "parents", "-j", "1"]
     fields = [sys.executable, os.path.join(HERE, "fields.py")]
-    others = [("get", ["get", GET_TEMPLATE]), ("parse", ["parse"])]
+    others = [("get", ["get", GET_TEMPLATE]), ("parse", ["parse"])]  # with -j 1 too
 
     with tempfile.TemporaryDirectory() as tmp:
         big, small = os.path.join(tmp, "urls.txt"), os.path.join(tmp, "urls-tenth.txt")
@@ -98,8 +105,9 @@ def main():
 
         rows = []  # name, urlkit wall, Python wall, identical
         for name, job in others:
-            run([args.urlkit] + job, big, out_kit)
-            job_wall, _ = min(run([args.urlkit] + job, big, out_kit) for _ in range(3))
+            kit_job = [args.urlkit] + job + ["-j", "1"]
+            run(kit_job, big, out_kit)
+            job_wall, _ = min(run(kit_job, big, out_kit) for _ in range(3))
             job_py, _ = run(fields + job, big, out_py)
             rows.append((name, job_wall, job_py, same_file(out_kit, out_py)))
 
