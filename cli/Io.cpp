@@ -121,6 +121,23 @@ void TOutput::Deliver(std::string_view ABytes) {
 }
 
 void TOutput::WriteFile(std::string_view ABytes) {
+#ifndef _WIN32
+  // Straight to the descriptor, in one call however large: through stdio's
+  // 4 KiB buffer a block became two writes, and with several workers the
+  // one writing thread spent more time in calls than copying.
+  if (std::fflush(FFile) != 0) throw rtl::Exception(u"cannot write to standard output");
+  const int fd = fileno(FFile);
+  while (!ABytes.empty()) {
+    const ssize_t n = ::write(fd, ABytes.data(), ABytes.size());
+    if (n >= 0) {
+      ABytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EPIPE) throw EOutputClosed{};
+    throw rtl::Exception(u"cannot write to standard output");
+  }
+#else
   // At most a block per write, as before the workers came: under Wine, two
   // runs that wrote larger pieces to a pipe ended early as if it had closed.
   while (!ABytes.empty()) {
@@ -129,14 +146,10 @@ void TOutput::WriteFile(std::string_view ABytes) {
     errno = 0; // a value left by an earlier call must not pass for a closed pipe
     const std::size_t n = std::fwrite(piece.data(), 1, piece.size(), FFile);
     if (n == piece.size() && std::fflush(FFile) == 0) continue;
-    if (errno == EPIPE
-#ifdef _WIN32
-        || errno == EINVAL // a closed pipe on Windows
-#endif
-    )
-      throw EOutputClosed{};
+    if (errno == EPIPE || errno == EINVAL) throw EOutputClosed{}; // EINVAL: a closed pipe on Windows
     throw rtl::Exception(u"cannot write to standard output");
   }
+#endif
 }
 
 std::size_t TRecordReader::CutAfter() const noexcept {
@@ -201,9 +214,12 @@ bool TRecordReader::Next(std::string& ABlock, std::size_t& ACount) {
     // is dropped.
     const std::size_t cut = FEof && !FFailed ? FData.size() : CutAfter();
     if (cut > 0) {
-      // Copied, so that both strings keep their capacity from block to block.
-      ABlock.assign(FData, 0, cut);
-      FData.erase(0, cut); // the start of the next record
+      // The read bytes become the block, and the start of the next record
+      // moves to the front of the emptied buffer that the caller passed
+      // in: no copy of the block, and the buffers go round.
+      ABlock.assign(FData, cut, std::string::npos);
+      FData.resize(cut);
+      FData.swap(ABlock);
       FNoEndBefore = 0;
       ACount = CountRecords(ABlock, FNull);
       return true;
@@ -222,18 +238,23 @@ bool TRecordReader::Next(std::string& ABlock, std::size_t& ACount) {
 }
 
 void ForEachRecord(std::string_view ABlock, bool ANull, const std::function<void(std::string_view)>& AOnRecord) {
+  // Nearly every block has no CR: its records end at one byte, found by
+  // memchr. (find_first_of would call memchr once per byte of the block.)
+  const bool anyCr = !ANull && std::memchr(ABlock.data(), '\r', ABlock.size()) != nullptr;
+  const char end = ANull ? '\0' : '\n';
   while (!ABlock.empty()) {
-    std::size_t end;
-    std::size_t next;
-    if (ANull) {
-      end = ABlock.find('\0');
-      next = end == std::string_view::npos ? ABlock.size() : end + 1;
+    const char* data = ABlock.data();
+    std::size_t at;
+    if (!anyCr) {
+      const void* found = std::memchr(data, end, ABlock.size());
+      at = found != nullptr ? static_cast<const char*>(found) - data : ABlock.size();
     } else {
-      end = ABlock.find_first_of("\r\n");
-      next = end == std::string_view::npos ? ABlock.size() : end + 1;
-      if (end != std::string_view::npos && ABlock[end] == '\r' && next < ABlock.size() && ABlock[next] == '\n') ++next;
+      at = 0;
+      while (at < ABlock.size() && data[at] != '\n' && data[at] != '\r') ++at;
     }
-    AOnRecord(ABlock.substr(0, std::min(end, ABlock.size())));
+    std::size_t next = at == ABlock.size() ? at : at + 1;
+    if (anyCr && at < ABlock.size() && data[at] == '\r' && next < ABlock.size() && data[next] == '\n') ++next;
+    AOnRecord(ABlock.substr(0, at));
     ABlock.remove_prefix(next);
   }
 }

@@ -19,7 +19,7 @@ TPipeline::TPipeline(unsigned AWorkers, TOutput& AOut, std::string_view ABetween
       FBetween(ABetween), FEach(AEach) {}
 
 TPipeline::~TPipeline() {
-  if (FThreads.empty()) return;
+  if (FThreads.empty() && !FWriter.joinable()) return;
   Stop(nullptr);
   JoinAll();
 }
@@ -45,6 +45,7 @@ bool TPipeline::Push(TInputBlock&& ABlock) {
   slot->Seq = FHead + FSlots.size();
   FSlots.push_back(std::move(slot));
   ++FPushed;
+  if (!FWriter.joinable()) FWriter = std::thread([this] { Write(); });
   // Workers start as the blocks come: a run of a few operands takes one.
   if (FIdle == 0 && FThreads.size() < FWorkers) FThreads.emplace_back([this] { Work(); });
   lock.unlock();
@@ -58,6 +59,7 @@ bool TPipeline::Finish() {
     FClosed = true;
   }
   FWork.notify_all();
+  FHeadDone.notify_all();
   JoinAll();
   if (FError) std::rethrow_exception(FError);
   return FFailed;
@@ -66,6 +68,7 @@ bool TPipeline::Finish() {
 void TPipeline::JoinAll() {
   for (std::thread& t : FThreads) t.join();
   FThreads.clear();
+  if (FWriter.joinable()) FWriter.join();
 }
 
 void TPipeline::Stop(std::exception_ptr AError) {
@@ -75,6 +78,7 @@ void TPipeline::Stop(std::exception_ptr AError) {
     FStop = true;
   }
   FWork.notify_all();
+  FHeadDone.notify_all();
   FTurn.notify_all();
   FRoom.notify_all();
 }
@@ -103,68 +107,64 @@ void TPipeline::Work() {
   }
 }
 
+// The head block, the oldest one not yet written, is written once it is
+// done, and then the next one becomes the head; the head moves under the
+// lock, so the writes of one block happen before those of the next.
+void TPipeline::Write() {
+  try {
+    std::unique_lock lock(FMutex);
+    for (;;) {
+      FHeadDone.wait(lock,
+                     [&] { return FStop || (!FSlots.empty() && FSlots.front()->Done) || (FClosed && FSlots.empty()); });
+      if (FStop || FSlots.empty()) return;
+      TSlot& head = *FSlots.front();
+      lock.unlock();
+      Drain(head);
+      lock.lock();
+      head.Done = false;
+      FFree.push_back(std::move(FSlots.front()));
+      FSlots.pop_front();
+      ++FHead;
+      FTurn.notify_all();
+      FRoom.notify_one();
+    }
+  } catch (...) {
+    Stop(std::current_exception());
+  }
+}
+
 void TPipeline::Run(TSlot& ASlot, TOutput& AOut) {
   const bool failed = RunBlock(ASlot.In, AOut, FBetween, FEach, [&](std::string_view AWhat) { Report(ASlot, AWhat); });
   AOut.Flush();
   Complete(ASlot, failed);
 }
 
-// Only the worker of the head block, the oldest one not yet written, writes
-// to FOut and stderr, and so does the worker that completes it, for it and
-// the completed blocks after it; the head moves under the lock, so the
-// writes of one block happen before those of the next.
+// Until the block is done only its own worker touches what it holds, so
+// results are kept without the lock.
 void TPipeline::Emit(TSlot& ASlot, std::string_view ABytes) {
+  ASlot.Out.append(ABytes);
+  if (ASlot.Out.size() < kHeld) return;
+  // Held long enough: the rest streams once the blocks before are out. The
+  // writer waits for this block to be done, so the worker writes itself.
   std::unique_lock lock(FMutex);
+  FTurn.wait(lock, [&] { return FStop || ASlot.Seq == FHead; });
   if (FStop) throw EStopped{};
-  if (ASlot.Seq != FHead) {
-    // The copy needs no lock: until the block is done, only its own worker
-    // touches what it holds, even once the head reaches it.
-    lock.unlock();
-    ASlot.Out.append(ABytes);
-    if (ASlot.Out.size() < kHeld) return;
-    // Held long enough: the rest streams once the blocks before are out.
-    lock.lock();
-    FTurn.wait(lock, [&] { return FStop || ASlot.Seq == FHead; });
-    if (FStop) throw EStopped{};
-    lock.unlock();
-    Drain(ASlot);
-    return;
-  }
   lock.unlock();
-  Drain(ASlot); // what it held before it became the head
-  FOut.Write(ABytes);
+  Drain(ASlot);
 }
 
 void TPipeline::Report(TSlot& ASlot, std::string_view AWhat) {
-  std::string line = "urlkit: error: ";
-  line.append(AWhat).push_back('\n');
-  std::unique_lock lock(FMutex);
-  if (ASlot.Seq != FHead) {
-    ASlot.Errs += line;
-    return;
-  }
-  lock.unlock();
-  Drain(ASlot);
-  WriteErrors(line);
+  ASlot.Errs.append("urlkit: error: ").append(AWhat).push_back('\n');
 }
 
 void TPipeline::Complete(TSlot& ASlot, bool AFailed) {
-  std::unique_lock lock(FMutex);
-  FFailed = FFailed || AFailed;
-  ASlot.Done = true;
-  if (FStop || ASlot.Seq != FHead) return; // the worker of a block before it writes it
-  while (!FSlots.empty() && FSlots.front()->Done) {
-    TSlot& head = *FSlots.front();
-    lock.unlock();
-    Drain(head);
-    lock.lock();
-    head.Done = false;
-    FFree.push_back(std::move(FSlots.front()));
-    FSlots.pop_front();
-    ++FHead;
+  {
+    std::lock_guard lock(FMutex);
+    FFailed = FFailed || AFailed;
+    ASlot.Done = true;
+    if (ASlot.Seq != FHead) return; // the writer is busy before it
   }
-  FTurn.notify_all();
-  FRoom.notify_one();
+  FHeadDone.notify_one();
 }
 
 void TPipeline::Drain(TSlot& ASlot) {

@@ -37,10 +37,12 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetwee
 
 // Blocks processed by up to AWorkers threads, started as blocks come, and
 // written to AOut, and their errors to stderr, in the order they were
-// pushed. At most a few blocks per worker are held at a time: Push waits
-// for room. A block's results wait in memory only up to kHeld bytes; past
-// that its worker waits until the blocks before it are written, and then
-// writes straight through.
+// pushed, by one writer thread: a worker never waits for the sink, and the
+// writing of one block overlaps the work on the next ones. At most a few
+// blocks per worker are held at a time: Push waits for room. A block's
+// results wait in memory only up to kHeld bytes; past that its worker
+// waits until the blocks before it are written, and then writes straight
+// through while the writer waits for the block to end.
 class TPipeline {
 public:
   TPipeline(unsigned AWorkers, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach);
@@ -69,6 +71,7 @@ private:
   struct EStopped {};
 
   void Work();
+  void Write();
   void Run(TSlot& ASlot, TOutput& AOut);
   void Emit(TSlot& ASlot, std::string_view ABytes);
   void Report(TSlot& ASlot, std::string_view AWhat);
@@ -86,6 +89,7 @@ private:
 
   std::mutex FMutex;
   std::condition_variable FWork;             // a block to take, or the end
+  std::condition_variable FHeadDone;         // the head block is done, or the end
   std::condition_variable FTurn;             // the head moved, or the run stopped
   std::condition_variable FRoom;             // a block was written
   std::deque<std::unique_ptr<TSlot>> FSlots; // from the head, the oldest unwritten block
@@ -98,7 +102,8 @@ private:
   bool FStop = false;
   bool FFailed = false;
   std::exception_ptr FError;
-  std::vector<std::thread> FThreads;
+  std::vector<std::thread> FThreads; // the workers
+  std::thread FWriter;
 };
 
 } // namespace urlkit
