@@ -57,22 +57,24 @@ std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash) {
   return result;
 }
 
-void ListParentURLs(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine) {
+void TParentLister::List(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine) {
   // Each step is GetParentURL(current, true). One record and one text
   // serve the whole listing: once parsed, the current text lives on in
   // the record's fields, so the next result is written over it; and the
   // results grow shorter (after at most one longer step for text without
   // "://"), so the first steps' buffers hold all later ones.
-  IdURI::TIdURI uri;
-  std::u16string line;
   std::u16string_view current = rtl::Trim(AText);
   for (;;) {
-    uri.SetURI(current); // the empty text leaves the record as new
-    ParentInto(uri, current.size(), true, line);
-    if (line.empty()) return;
-    AOnLine(line);
-    current = line;
+    FURI.SetURI(current); // the empty text leaves the record as new
+    ParentInto(FURI, current.size(), true, FLine);
+    if (FLine.empty()) return;
+    AOnLine(FLine);
+    current = FLine;
   }
+}
+
+void ListParentURLs(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine) {
+  TParentLister().List(AText, AOnLine);
 }
 
 std::vector<std::u16string> ListParentURLs(std::u16string_view AText) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "uri/IdURI.h"
 
 // The URL of the directory that encloses AURL: the server, then the path
 // up to its last "/" (one trailing "/" of AURL's path dropped first). With
@@ -37,6 +38,19 @@ void ListParentURLs(std::u16string_view AText, const std::function<void(std::u16
 
 // The same listing, collected.
 std::vector<std::u16string> ListParentURLs(std::u16string_view AText);
+
+// ListParentURLs with its record and text kept from one listing to the
+// next, for a loop over many texts: after the first ones it allocates only
+// for a text longer than those before. One per thread; not for a listing
+// started from inside AOnLine.
+class TParentLister {
+public:
+  void List(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine);
+
+private:
+  IdURI::TIdURI FURI;
+  std::u16string FLine;
+};
 
 // A listing stopped at a limit of ListParentURLsLimited. Its message says
 // so, in Japanese, with the two limits; for the window's limits:

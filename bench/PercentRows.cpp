@@ -1,7 +1,8 @@
 // Percent notation and composition: PathEncode and ParamsEncode over URL
 // paths and over mostly non-ASCII text, URLDecode of what PathEncode made
-// of them, GetFullURI over the parsed corpus, and a memcpy of each input
-// set as the limit its MB/s is held against.
+// of them (into a new text, and into one used again), GetFullURI over the
+// parsed corpus, and a memcpy of each input set as the limit its MB/s is
+// held against.
 #include <cstring>
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,17 @@ std::size_t Each() {
   return AInput().utf16.size();
 }
 
+// URLDecode into one text used again, as a loop over many texts runs it.
+template <const bench::TCorpus& (*AInput)()>
+std::size_t DecodeReused() {
+  std::u16string result;
+  for (const std::u16string& text : AInput().utf16) {
+    TIdURI::URLDecode(text, result);
+    benchmark::DoNotOptimize(result.data());
+  }
+  return AInput().utf16.size();
+}
+
 template <const bench::TCorpus& (*AInput)()>
 std::size_t Memcpy() {
   static char buffer[1 << 16];
@@ -41,6 +53,16 @@ template <const bench::TCorpus& (*AInput)()>
 std::size_t Widen() {
   for (const std::string& text : AInput().utf8) {
     const std::u16string wide = bench::Widened(text);
+    benchmark::DoNotOptimize(wide.data());
+  }
+  return AInput().utf8.size();
+}
+
+template <const bench::TCorpus& (*AInput)()>
+std::size_t WidenReused() {
+  std::u16string wide;
+  for (const std::string& text : AInput().utf8) {
+    bench::WidenInto(text, wide);
     benchmark::DoNotOptimize(wide.data());
   }
   return AInput().utf8.size();
@@ -98,6 +120,9 @@ using bench::UrlPathsEncoded;
     AddRow({"decode/URLDecode", false, Each<UrlPathsEncoded, TIdURI::URLDecode>, UrlPathsEncoded}) &&
     AddRow({"decode/memcpy (limit)", false, Memcpy<UrlPathsEncoded>, UrlPathsEncoded}) &&
     AddRow({"decode/widen to u16string (limit)", false, Widen<UrlPathsEncoded>, UrlPathsEncoded}) &&
+    AddRow({"decode/URLDecode reused", false, DecodeReused<UrlPathsEncoded>, UrlPathsEncoded}) &&
+    AddRow({"decode/widen into a reused u16string (limit)", false, WidenReused<UrlPathsEncoded>, UrlPathsEncoded}) &&
+    AddRow({"decode non-ASCII/URLDecode reused", false, DecodeReused<NonAsciiEncoded>, NonAsciiEncoded}) &&
     AddRow({"decode non-ASCII/URLDecode", false, Each<NonAsciiEncoded, TIdURI::URLDecode>, NonAsciiEncoded}) &&
     AddRow({"decode non-ASCII/memcpy (limit)", false, Memcpy<NonAsciiEncoded>, NonAsciiEncoded}) &&
     AddRow({"compose/GetFullURI", false, Compose, Composable}) &&

@@ -80,7 +80,9 @@ void AddDecode(CLI::App& AApp, TContext& AContext) {
             [strict](std::vector<std::string>&) -> TEachInput {
               const rtl::TEncoding* encoding = *strict ? &kStrictUtf8 : nullptr;
               return [encoding](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
-                AOut.Line(IdURI::TIdURI::URLDecode(AText, encoding));
+                thread_local std::u16string decoded; // each worker's, used again line after line
+                IdURI::TIdURI::URLDecode(AText, decoded, encoding);
+                AOut.Line(decoded);
               };
             });
 }

@@ -129,9 +129,11 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
               auto pieces = std::make_shared<const std::vector<TPiece>>(CompileTemplate(AOperands.front()));
               AOperands.erase(AOperands.begin());
               return [pieces, strict = *strict](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
-                const IdURI::TIdURI uri(AText);
+                thread_local IdURI::TIdURI uri; // each worker's, used again URL after URL
+                thread_local std::u16string line;
+                uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
-                std::u16string line;
+                line.clear();
                 for (const TPiece& piece : *pieces) AppendValue(line, piece, uri, AText);
                 AOut.Line(line);
               };

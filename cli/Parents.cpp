@@ -14,7 +14,8 @@ void AddParents(CLI::App& AApp, TContext& AContext) {
             [strict](std::vector<std::string>&) -> TEachInput {
               return [strict = *strict](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
                 if (strict) RequireAbsolute(IdURI::TIdURI(rtl::Trim(AText))); // as the listing reads it
-                ListParentURLs(AText, [&](std::u16string_view ALine) { AOut.Line(ALine); });
+                thread_local TParentLister lister; // each worker's buffers, used again URL after URL
+                lister.List(AText, [&](std::u16string_view ALine) { AOut.Line(ALine); });
               };
             });
 }

@@ -20,9 +20,13 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
             [strict](std::vector<std::string>&) -> TEachInput {
               return [strict = *strict](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
-                const IdURI::TIdURI uri(AText);
+                // Each worker's record and texts, used again URL after URL.
+                thread_local IdURI::TIdURI uri;
+                thread_local std::string line;
+                thread_local std::u16string normalized;
+                uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
-                std::string line;
+                line.clear();
                 line.reserve(192 + AText.size() * 2);
                 char sep = '{';
                 for (const TField& f : kFields) {
@@ -32,7 +36,7 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
                   AppendJsonString(line, (uri.*f.Get)());
                 }
                 line.append(",\"ipVersion\":\"").append(IPVersionName(uri.IPVersion())).append("\"");
-                std::u16string normalized(AText);
+                normalized.assign(AText);
                 IdURI::TIdURI::NormalizePath(normalized);
                 line.append(",\"normalized\":");
                 AppendJsonString(line, normalized);

@@ -210,6 +210,11 @@ public:
   // well-formed UTF-8 (a lone %E9, or %C3 before a literal character) give
   // empty text, and a lone surrogate, from %u or literal, becomes U+FFFD.
   static std::u16string URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
+  // The same decoding into AResult, whose storage is used again: text after
+  // text is decoded without an allocation each, as long as none is longer
+  // than AResult has room for. ASrc may view AResult itself.
+  static void URLDecode(std::u16string_view ASrc, std::u16string& AResult,
+                        const rtl::TEncoding* AByteEncoding = nullptr);
 
   // Field accessors: each reads or writes its own field and nothing else.
   // All texts are raw, as they stand in the URL.

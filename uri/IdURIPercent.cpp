@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #if defined(__SSE2__)
@@ -491,12 +492,17 @@ inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::
 // the three or six it takes, a literal character as many as it has), and
 // the text before the first "%" or surrogate, most often all of it, is its
 // own decoding and so already in place.
+// ADest holds a copy of ASrc, and ASrc is not in ADest.
+inline void DecodeUtf8Copied(std::u16string_view ASrc, std::u16string& ADest) {
+  const std::size_t plain = LiteralRunLength(ASrc.data(), ASrc.size());
+  if (plain == ASrc.size()) return;
+  char16_t* const end = DecodeUtf8From(ASrc.data(), ASrc.size(), plain, ADest.data() + plain);
+  ADest.resize(end ? static_cast<std::size_t>(end - ADest.data()) : 0);
+}
+
 std::u16string DecodeUtf8(std::u16string_view ASrc) {
   std::u16string text(ASrc);
-  const std::size_t plain = LiteralRunLength(ASrc.data(), ASrc.size());
-  if (plain == ASrc.size()) return text;
-  char16_t* const end = DecodeUtf8From(ASrc.data(), ASrc.size(), plain, text.data() + plain);
-  text.resize(end ? static_cast<std::size_t>(end - text.data()) : 0);
+  DecodeUtf8Copied(ASrc, text);
   return text;
 }
 
@@ -590,6 +596,19 @@ std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding*
 
 std::u16string TIdURI::URLDecode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
   return IsUtf8(AByteEncoding) ? DecodeUtf8(ASrc) : DecodeWith(ASrc, *AByteEncoding);
+}
+
+void TIdURI::URLDecode(std::u16string_view ASrc, std::u16string& AResult, const rtl::TEncoding* AByteEncoding) {
+  // The decoder reads ASrc while it writes AResult: text it views is
+  // decoded into a new string instead.
+  const std::less_equal<const char16_t*> notAfter;
+  const bool inResult = notAfter(AResult.data(), ASrc.data()) && notAfter(ASrc.data(), AResult.data() + AResult.size());
+  if (!IsUtf8(AByteEncoding) || inResult) {
+    AResult = URLDecode(ASrc, AByteEncoding);
+    return;
+  }
+  AResult.assign(ASrc);
+  DecodeUtf8Copied(ASrc, AResult);
 }
 
 } // namespace IdURI

@@ -111,6 +111,16 @@ TEST(ListParentURLs, FeedsEachResultBackUntilEmpty) {
   for (const auto& c : cases) {
     EXPECT_EQ(Joined(ListParentURLs(c.input)), c.lines) << U8(c.input);
   }
+  // One lister over all of them, both ways round: nothing of the text
+  // before may show, whether it was longer or shorter.
+  TParentLister lister;
+  auto listed = [&](std::u16string_view AText) {
+    std::vector<std::u16string> lines;
+    lister.List(AText, [&](std::u16string_view ALine) { lines.emplace_back(ALine); });
+    return Joined(lines);
+  };
+  for (const auto& c : cases) EXPECT_EQ(listed(c.input), c.lines) << U8(c.input);
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) EXPECT_EQ(listed(c->input), c->lines) << U8(c->input);
 }
 
 TEST(ListParentURLs, CallbackSeesTheSameLinesInOrder) {
@@ -124,9 +134,13 @@ TEST(ListParentURLsProperty, TerminatesAndShrinksFromTheSecondCallOn) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> len(0, 60);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  TParentLister lister;
   for (int i = 0; i < 5000; ++i) {
     std::u16string s = (rng() % 2) ? u"http://" : u"";
     for (int n = len(rng); n > 0; --n) s.push_back(alphabet[pick(rng)]);
+    std::vector<std::u16string> listed;
+    lister.List(s, [&](std::u16string_view ALine) { listed.emplace_back(ALine); });
+    ASSERT_EQ(listed, ListParentURLs(s)) << U8(s);
     std::u16string current = s;
     std::size_t calls = 0;
     for (;;) {

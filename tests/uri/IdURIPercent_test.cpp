@@ -224,11 +224,17 @@ TEST(Decode, Table) {
       {u"%uD83Dx", u"\uFFFDx"},
       {u"%uDC00%C3%A9", u"\uFFFD\u00e9"},
   };
+  std::u16string reused = u"left by the case before, and longer than any of them";
   for (const DecodeCase& c : cases) {
     EXPECT_EQ(TIdURI::URLDecode(c.input), c.expected) << U8(c.input);
     EXPECT_EQ(TIdURI::URLDecode(c.input, rtl::TEncoding::UTF8()), c.expected) << U8(c.input);
     // Another UTF-8 object takes the general path, through its GetBytes.
     EXPECT_EQ(TIdURI::URLDecode(c.input, &fuzz::kForwardingUTF8), c.expected) << U8(c.input);
+    // Into a text used again: nothing of what it held may show.
+    TIdURI::URLDecode(c.input, reused);
+    EXPECT_EQ(reused, c.expected) << U8(c.input);
+    TIdURI::URLDecode(c.input, reused, &fuzz::kForwardingUTF8);
+    EXPECT_EQ(reused, c.expected) << U8(c.input);
   }
 }
 
@@ -297,6 +303,7 @@ TEST(RoundTrip, DecodeUndoesTheEncoders) {
   std::mt19937 rng(20261221);
   std::uniform_int_distribution<int> len(0, 24);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size());
+  std::u16string reused;
   for (int n = 0; n < 4000; ++n) {
     std::u16string t;
     for (int k = len(rng); k > 0; --k) {
@@ -307,6 +314,15 @@ TEST(RoundTrip, DecodeUndoesTheEncoders) {
     for (const rtl::TEncoding* e : kBothPaths) {
       ASSERT_EQ(TIdURI::URLDecode(TIdURI::PathEncode(t, e), e), t) << U8(t) << ", " << PathName(e);
       ASSERT_EQ(TIdURI::URLDecode(TIdURI::ParamsEncode(t, e), e), t) << U8(t) << ", " << PathName(e);
+      TIdURI::URLDecode(TIdURI::PathEncode(t, e), reused, e);
+      ASSERT_EQ(reused, t) << U8(t) << ", " << PathName(e);
+      // Decoded over its own source: the decoder must not read what it wrote.
+      std::u16string same = TIdURI::PathEncode(t, e);
+      TIdURI::URLDecode(same, same, e);
+      ASSERT_EQ(same, t) << U8(t) << ", " << PathName(e);
+      same = u"%41" + TIdURI::ParamsEncode(t, e);
+      TIdURI::URLDecode(std::u16string_view(same).substr(3), same, e);
+      ASSERT_EQ(same, t) << U8(t) << ", " << PathName(e);
       // Literal text decodes to itself, whatever it holds besides "%".
       if (t.find(u'%') == std::u16string::npos) {
         ASSERT_EQ(TIdURI::URLDecode(t, e), t) << U8(t) << ", " << PathName(e);
