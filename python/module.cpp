@@ -175,7 +175,21 @@ py::object Parents(const py::handle AText) {
   ToUtf16(AText, "text", text);
   TLines lines;
   if (text.size() < kReleaseGilFrom) {
-    ListParentURLs(text, [&](std::u16string_view ALine) { lines.Add(ALine); });
+    // And so does the lister, unless a call runs inside this one: making a
+    // line's str may run Python code (a collection, a finalizer) that
+    // calls parents again.
+    thread_local TParentLister lister;
+    thread_local bool listing = false;
+    auto add = [&](std::u16string_view ALine) { lines.Add(ALine); };
+    if (listing) {
+      ListParentURLs(text, add);
+    } else {
+      struct TBusy {
+        TBusy() { listing = true; }
+        ~TBusy() { listing = false; }
+      } busy;
+      lister.List(text, add);
+    }
   } else {
     for (const std::u16string& line : Work(text.size(), [&] { return ListParentURLs(text); })) lines.Add(line);
   }
