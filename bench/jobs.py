@@ -8,17 +8,53 @@ The URLs are those of bench/parents_vs_python.py, in a temporary file, read
 from stdin; the output goes to a file beside it, the sink of every row.
 Each row is the fastest of R interleaved runs (default 5). The limit rows:
 `cat` copying the output file to the sink (writing), `cat` reading the
-input to /dev/null (reading), and all cores with stdout on /dev/null (the
-listing without the write). Exits 1 when an output differs from -j 1.
+input to /dev/null (reading), all cores with stdout on /dev/null (the
+listing without the write), and one `-j 1` process per core, each on its
+own share of the lines and writing its own file, all at once: what the
+machine gives for the same work split with nothing shared, the most that
+threads of one process can reach. Exits 1 when an output differs from
+-j 1.
 """
 import argparse
 import os
+import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from parents_vs_python import generate, same_file, wall  # noqa: E402
+
+
+def split(path, parts, directory):
+    """The lines of path in parts consecutive files of nearly equal size."""
+    with open(path, "rb") as f:
+        lines = f.readlines()
+    names = []
+    for k in range(parts):
+        names.append(os.path.join(directory, f"part{k}.txt"))
+        with open(names[-1], "wb") as out:
+            out.writelines(lines[k * len(lines) // parts:(k + 1) * len(lines) // parts])
+    return names
+
+
+def wall_separate(command, inputs, sinks):
+    """Wall seconds of one process per input, all started at once, each
+    writing its sink; exits when one fails."""
+    streams = [(open(i, "rb"), open(o, "wb")) for i, o in zip(inputs, sinks)]
+    try:
+        start = time.perf_counter()
+        processes = [subprocess.Popen(command, stdin=i, stdout=o) for i, o in streams]
+        statuses = [p.wait() for p in processes]
+        seconds = time.perf_counter() - start
+    finally:
+        for i, o in streams:
+            i.close()
+            o.close()
+    if any(statuses):
+        sys.exit(f"{os.path.basename(sys.argv[0])}: {' '.join(command)} failed")
+    return seconds
 
 
 def main():
@@ -42,10 +78,17 @@ def main():
                   [args.urlkit, "parents", "-j", str(cores)], urls, os.devnull),
                  ("cat of the output to the sink (write limit)", ["cat"], reference, sink),
                  ("cat of the input to /dev/null (read limit)", ["cat"], urls, os.devnull)]
+        parts = split(urls, cores, tmp)
+        part_sinks = [p + ".out" for p in parts]
+        separate = f"{cores} separate urlkit parents -j 1, a share each (parallel limit)"
+        rows.append((separate, [args.urlkit, "parents", "-j", "1"], None, None))
         best = {name: float("inf") for name, *_ in rows}
         identical = True
         for _ in range(args.repetitions):
             for name, command, stdin_path, stdout_path in rows:
+                if name == separate:
+                    best[name] = min(best[name], wall_separate(command, parts, part_sinks))
+                    continue
                 best[name] = min(best[name], wall(command, stdin_path, stdout_path))
                 if stdout_path == sink and command[0] == args.urlkit:
                     identical = identical and same_file(sink, reference)
@@ -64,6 +107,11 @@ def main():
         else:  # MB/s of what cat copies
             copied = out_bytes if "output" in name else in_bytes
             print(f"| {name} | {s:.3f} |  | {copied / s / 1e6:,.0f} |  |")
+    print()
+    every = best[f"urlkit parents -j {cores}"]
+    write = best["cat of the output to the sink (write limit)"]
+    print(f"all cores: {one / every:.2f}x -j 1 (target 8x), where separate processes reach "
+          f"{one / best[separate]:.2f}x; output at {every / write:.2f}x the time of cat writing it (target 3x)")
     return 0 if identical else 1
 
 
