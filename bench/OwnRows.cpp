@@ -47,6 +47,15 @@ std::size_t Listing() {
   return C().utf16.size();
 }
 
+// One lister for every URL, as urlkit's workers list.
+std::size_t ListingReused() {
+  std::size_t lines = 0;
+  TParentLister lister;
+  for (const std::u16string& url : C().utf16) lister.List(url, [&](std::u16string_view) { ++lines; });
+  benchmark::DoNotOptimize(lines);
+  return C().utf16.size();
+}
+
 std::size_t Memcpy() {
   static char buffer[1 << 16];
   for (const std::string& url : C().utf8) {
@@ -66,10 +75,12 @@ std::size_t Widen() {
   return C().utf8.size();
 }
 
-[[maybe_unused]] const bool registered = bench::AddRow({"parse/TIdURI", false, ParseFresh, bench::Urls}) &&
-                                         bench::AddRow({"parse/TIdURI reused", false, ParseReused, bench::Urls}) &&
-                                         bench::AddRow({"listing/GetParentURL", false, Listing, bench::Urls}) &&
-                                         bench::AddRow({"limit/memcpy", false, Memcpy, bench::Urls}) &&
-                                         bench::AddRow({"limit/widen to u16string", false, Widen, bench::Urls});
+[[maybe_unused]] const bool registered =
+    bench::AddRow({"parse/TIdURI", false, ParseFresh, bench::Urls}) &&
+    bench::AddRow({"parse/TIdURI reused", false, ParseReused, bench::Urls}) &&
+    bench::AddRow({"listing/GetParentURL", false, Listing, bench::Urls}) &&
+    bench::AddRow({"listing/TParentLister reused", false, ListingReused, bench::Urls}) &&
+    bench::AddRow({"limit/memcpy", false, Memcpy, bench::Urls}) &&
+    bench::AddRow({"limit/widen to u16string", false, Widen, bench::Urls});
 
 } // namespace
