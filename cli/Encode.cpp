@@ -79,8 +79,9 @@ void AddDecode(CLI::App& AApp, TContext& AContext) {
   AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
             [strict](std::vector<std::string>&) -> TEachInput {
               const rtl::TEncoding* encoding = *strict ? &kStrictUtf8 : nullptr;
-              return [encoding](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
-                thread_local std::u16string decoded; // each worker's, used again line after line
+              // Each worker runs a copy, with a text of its own for all its lines.
+              return [encoding, decoded = std::u16string()](std::u16string_view AText, const TInputPlace&,
+                                                            TOutput& AOut) mutable {
                 IdURI::TIdURI::URLDecode(AText, decoded, encoding);
                 AOut.Line(decoded);
               };

@@ -128,9 +128,9 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
               if (AOperands.empty()) throw CLI::RequiredError("TEMPLATE");
               auto pieces = std::make_shared<const std::vector<TPiece>>(CompileTemplate(AOperands.front()));
               AOperands.erase(AOperands.begin());
-              return [pieces, strict = *strict](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
-                thread_local IdURI::TIdURI uri; // each worker's, used again URL after URL
-                thread_local std::u16string line;
+              // Each worker runs a copy, with a record and a text of its own for all its URLs.
+              return [pieces, strict = *strict, uri = IdURI::TIdURI(),
+                      line = std::u16string()](std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
                 line.clear();

@@ -147,8 +147,10 @@ using TEachInput = std::function<void(std::u16string_view, const TInputPlace&, T
 // AEach writes its result to the TOutput it is given, never to another one,
 // and keeps no state between calls that another input could see: with
 // more than one job, inputs run at the same time on several threads, each
-// with a TOutput of its own, and what they write comes out in input order,
-// byte for byte as with one job, errors included.
+// with a TOutput of its own and a copy of AEach, and what they write comes
+// out in input order, byte for byte as with one job, errors included. A
+// copy may keep buffers for the inputs after it (a mutable lambda), as
+// long as no result depends on what they held.
 //
 // Returns the exit status: 0, 1 when any input failed, 2 when there is no
 // input to read (no operands or files, and stdin is a terminal).

@@ -12,9 +12,10 @@ void AddParents(CLI::App& AApp, TContext& AContext) {
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an empty listing");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "\n",
             [strict](std::vector<std::string>&) -> TEachInput {
-              return [strict = *strict](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
+              // Each worker runs a copy, with a lister of its own for all its URLs.
+              return [strict = *strict, lister = TParentLister()](std::u16string_view AText, const TInputPlace&,
+                                                                  TOutput& AOut) mutable {
                 if (strict) RequireAbsolute(IdURI::TIdURI(rtl::Trim(AText))); // as the listing reads it
-                thread_local TParentLister lister; // each worker's buffers, used again URL after URL
                 lister.List(AText, [&](std::u16string_view ALine) { AOut.Line(ALine); });
               };
             });

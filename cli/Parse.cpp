@@ -19,11 +19,9 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an object");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
             [strict](std::vector<std::string>&) -> TEachInput {
-              return [strict = *strict](std::u16string_view AText, const TInputPlace&, TOutput& AOut) {
-                // Each worker's record and texts, used again URL after URL.
-                thread_local IdURI::TIdURI uri;
-                thread_local std::string line;
-                thread_local std::u16string normalized;
+              // Each worker runs a copy, with a record and texts of its own for all its URLs.
+              return [strict = *strict, uri = IdURI::TIdURI(), line = std::string(), normalized = std::u16string()](
+                         std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
                 line.clear();

@@ -85,8 +85,10 @@ void TPipeline::Stop(std::exception_ptr AError) {
 
 void TPipeline::Work() {
   try {
-    // One TOutput per worker, pointed at the block at hand.
+    // One TOutput per worker, pointed at the block at hand, and a copy of
+    // what runs on each input, with whatever buffers it keeps.
     TSlot* slot = nullptr;
+    const TEachInput each = FEach;
     TOutput out([&](std::string_view ABytes) { Emit(*slot, ABytes); }, FNull);
     for (;;) {
       {
@@ -98,7 +100,7 @@ void TPipeline::Work() {
         slot = FSlots[FTaken - FHead].get();
         ++FTaken;
       }
-      Run(*slot, out);
+      Run(*slot, out, each);
     }
   } catch (const EStopped&) {
     // Another thread stopped the run and holds its cause.
@@ -133,8 +135,8 @@ void TPipeline::Write() {
   }
 }
 
-void TPipeline::Run(TSlot& ASlot, TOutput& AOut) {
-  const bool failed = RunBlock(ASlot.In, AOut, FBetween, FEach, [&](std::string_view AWhat) { Report(ASlot, AWhat); });
+void TPipeline::Run(TSlot& ASlot, TOutput& AOut, const TEachInput& AEach) {
+  const bool failed = RunBlock(ASlot.In, AOut, FBetween, AEach, [&](std::string_view AWhat) { Report(ASlot, AWhat); });
   AOut.Flush();
   Complete(ASlot, failed);
 }

@@ -72,7 +72,7 @@ private:
 
   void Work();
   void Write();
-  void Run(TSlot& ASlot, TOutput& AOut);
+  void Run(TSlot& ASlot, TOutput& AOut, const TEachInput& AEach);
   void Emit(TSlot& ASlot, std::string_view ABytes);
   void Report(TSlot& ASlot, std::string_view AWhat);
   void Complete(TSlot& ASlot, bool AFailed);
