@@ -65,7 +65,7 @@ void TParentLister::List(std::u16string_view AText, const std::function<void(std
   // "://"), so the first steps' buffers hold all later ones.
   std::u16string_view current = rtl::Trim(AText);
   for (;;) {
-    FURI.SetURI(current); // the empty text leaves the record as new
+    FURI.SetURI(current); // every field anew: the empty text empties them all
     ParentInto(FURI, current.size(), true, FLine);
     if (FLine.empty()) return;
     AOnLine(FLine);

@@ -491,8 +491,8 @@ inline std::size_t EscapedSequenceAt(const char16_t* AText, std::size_t i, std::
 // source: it never needs more code units (an escape gives at most one for
 // the three or six it takes, a literal character as many as it has), and
 // the text before the first "%" or surrogate, most often all of it, is its
-// own decoding and so already in place.
-// ADest holds a copy of ASrc, and ASrc is not in ADest.
+// own decoding and so already in place. DecodeUtf8Copied decodes into
+// ADest, which holds a copy of ASrc and which ASrc does not view.
 inline void DecodeUtf8Copied(std::u16string_view ASrc, std::u16string& ADest) {
   const std::size_t plain = LiteralRunLength(ASrc.data(), ASrc.size());
   if (plain == ASrc.size()) return;
