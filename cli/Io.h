@@ -89,8 +89,10 @@ public:
 
   TRecordReader(std::FILE* AFile, bool ANull) : FFile(AFile), FNull(ANull) {}
   // The next block, and the number of records in it; false at the end.
-  // Throws rtl::Exception("cannot read") when the stream cannot be read;
-  // the blocks before were whole.
+  // The storage ABlock had becomes the reader's own, so pass an emptied
+  // block back rather than one still in use. Throws
+  // rtl::Exception("cannot read") when the stream cannot be read; the
+  // blocks before were whole.
   bool Next(std::string& ABlock, std::size_t& ACount);
   // The errno of the failed read.
   int Errno() const noexcept { return FErrno; }
