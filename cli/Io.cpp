@@ -15,6 +15,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
+
 #include <csignal>
 #include <unistd.h>
 #endif
@@ -259,6 +261,168 @@ void ForEachRecord(std::string_view ABlock, bool ANull, const std::function<void
   }
 }
 
+std::shared_ptr<TFileRanges> TFileRanges::Open(std::FILE* AFile, bool AOwned, const std::string* AName, bool ANull,
+                                               std::size_t ABlock, std::size_t AMinBlocks) {
+  const int fd = fileno(AFile);
+  std::uint64_t base = 0;
+  std::uint64_t end = 0;
+#ifdef _WIN32
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  LARGE_INTEGER size;
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size))
+    return nullptr;
+  const long long at = _lseeki64(fd, 0, SEEK_CUR);
+  end = static_cast<std::uint64_t>(size.QuadPart);
+#else
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  end = static_cast<std::uint64_t>(st.st_size);
+#endif
+  if (at < 0 || static_cast<std::uint64_t>(at) >= end) return nullptr;
+  base = static_cast<std::uint64_t>(at);
+  const std::uint64_t blocks = (end - base + ABlock - 1) / ABlock;
+  if (blocks < AMinBlocks) return nullptr;
+  std::shared_ptr<TFileRanges> ranges(new TFileRanges());
+  ranges->FFile = AFile;
+  ranges->FOwned = AOwned;
+  ranges->FName = AName;
+  ranges->FNull = ANull;
+  ranges->FBase = base;
+  ranges->FEnd = end;
+  ranges->FBlock = ABlock;
+  ranges->FBlocks = static_cast<std::size_t>(blocks);
+#ifdef _WIN32
+  _lseeki64(fd, static_cast<long long>(end), SEEK_SET);
+#else
+  lseek(fd, static_cast<off_t>(end), SEEK_SET);
+#endif
+  return ranges;
+}
+
+TFileRanges::~TFileRanges() {
+#ifdef _WIN32
+  // A read at an offset moves a Windows handle's position too: put it back
+  // at the end.
+  _lseeki64(_fileno(FFile), static_cast<long long>(FEnd), SEEK_SET);
+#endif
+  if (FOwned) std::fclose(FFile);
+}
+
+long long TFileRanges::ReadAt(std::uint64_t AOffset, char* ADst, std::size_t ASize) const {
+  std::size_t done = 0;
+#ifdef _WIN32
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(FFile)));
+  while (done < ASize) {
+    OVERLAPPED at{};
+    const std::uint64_t offset = AOffset + done;
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(ASize - done, 1U << 30));
+    if (!ReadFile(handle, ADst + done, want, &got, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      errno = EIO;
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+#else
+  const int fd = fileno(FFile);
+  while (done < ASize) {
+    const ssize_t got = pread(fd, ADst + done, ASize - done, static_cast<off_t>(AOffset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break; // the file got shorter since the run came to it
+    done += static_cast<std::size_t>(got);
+  }
+#endif
+  return static_cast<long long>(done);
+}
+
+bool TFileRanges::Append(std::string& ABuffer, std::uint64_t AOffset, std::size_t ASize, int& AErrno) const {
+  if (AOffset >= FEnd) return true;
+  ASize = static_cast<std::size_t>(std::min<std::uint64_t>(ASize, FEnd - AOffset));
+  const std::size_t at = ABuffer.size();
+  ABuffer.resize(at + ASize);
+  const long long got = ReadAt(AOffset, ABuffer.data() + at, ASize);
+  if (got < 0) {
+    AErrno = errno;
+    ABuffer.resize(at);
+    return false;
+  }
+  ABuffer.resize(at + static_cast<std::size_t>(got));
+  return true;
+}
+
+bool TFileRanges::Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACount, std::string& AError) const {
+  ABlock.clear();
+  ACount = 0;
+  const std::uint64_t lo = FBase + std::uint64_t(AIndex) * FBlock;
+  const std::uint64_t hi = std::min<std::uint64_t>(lo + FBlock, FEnd);
+  // ABlock holds the file from `from` on: the byte before the block, which
+  // says whether a record starts at its first byte, the block, and the
+  // byte after it, which says whether a CR at its end is half of a CRLF.
+  const std::uint64_t from = AIndex == 0 ? lo : lo - 1;
+  int error = 0;
+  auto fail = [&] {
+    ABlock.clear();
+    std::size_t failed = FFailedAt.load();
+    while (AIndex < failed && !FFailedAt.compare_exchange_weak(failed, AIndex)) {}
+    AError = CannotRead(FName, error);
+    return false;
+  };
+  std::uint64_t known = from; // read up to here
+  std::uint64_t limit = FEnd; // where the file ends, as far as is known
+  // Reads on up to ASize bytes; a short read means the file got shorter.
+  auto readOn = [&](std::uint64_t ASize) {
+    const std::uint64_t want = std::min(ASize, limit - known);
+    if (!Append(ABlock, known, static_cast<std::size_t>(want), error)) return false;
+    if (from + ABlock.size() < known + want) limit = from + ABlock.size();
+    known = from + ABlock.size();
+    return true;
+  };
+  if (!readOn(hi + 1 - from)) return fail();
+
+  // The start of the record after the first record end at or after file
+  // offset AAt, or where the file ends; npos when the bytes read so far do
+  // not tell.
+  auto nextStart = [&](std::uint64_t AAt) -> std::uint64_t {
+    const char* data = ABlock.data();
+    for (std::uint64_t i = AAt; i < known; ++i) {
+      const char ch = data[i - from];
+      if (FNull ? ch != '\0' : ch != '\n' && ch != '\r') continue;
+      if (FNull || ch == '\n') return i + 1;
+      if (i + 1 < known) return data[i + 1 - from] == '\n' ? i + 2 : i + 1;
+      return known == limit ? i + 1 : UINT64_MAX; // a CR last in what was read
+    }
+    return known == limit ? limit : UINT64_MAX;
+  };
+
+  // The records that start in [lo, hi): from the first start at or after
+  // lo up to the first one at or after hi.
+  const std::uint64_t start = AIndex == 0 ? lo : nextStart(lo - 1);
+  if (start == UINT64_MAX || start >= hi || start >= known) {
+    ABlock.clear(); // inside a long record, or past the end
+    return true;
+  }
+  std::uint64_t end = hi < limit ? nextStart(hi - 1) : limit;
+  while (end == UINT64_MAX) {
+    // The last record goes on past the block: read on, and look only at
+    // what comes next (and the CR before it).
+    const std::uint64_t scanned = known - 1;
+    if (!readOn(FBlock)) return fail();
+    end = nextStart(scanned);
+  }
+  ABlock.resize(static_cast<std::size_t>(end - from));
+  ABlock.erase(0, static_cast<std::size_t>(start - from));
+  ACount = CountRecords(ABlock, FNull);
+  return true;
+}
+
 bool StdinIsTerminal() {
 #ifdef _WIN32
   // _isatty is true for every character device, NUL among them, and
@@ -282,11 +446,24 @@ void InitStreams() {
 #endif
 }
 
-void ReportError(std::string_view AWhat) {
+std::string ErrorLine(const TInputPlace* APlace, std::string_view AWhat) {
   std::string line = "urlkit: error: ";
+  if (APlace != nullptr) line.append(APlace->Describe()).append(": ");
   line.append(AWhat).push_back('\n');
+  return line;
+}
+
+void ReportError(const TInputPlace* APlace, std::string_view AWhat) {
+  const std::string line = ErrorLine(APlace, AWhat);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
+}
+
+void ReportError(std::string_view AWhat) { ReportError(nullptr, AWhat); }
+
+std::string CannotRead(const std::string* AName, int AErrno) {
+  return AName == nullptr ? std::string("cannot read standard input")
+                          : *AName + ": cannot read: " + std::strerror(AErrno);
 }
 
 std::string TInputPlace::Describe() const {
@@ -297,7 +474,7 @@ std::string TInputPlace::Describe() const {
 }
 
 bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach,
-              const std::function<void(std::string_view)>& AReport) {
+              const TReportInput& AReport) {
   bool failed = false;
   bool first = ABlock.First;
   TInputPlace place = ABlock.Place;
@@ -312,7 +489,7 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetwee
       for (std::size_t i = 0; i < ABytes.size(); ++i) text[i] = static_cast<unsigned char>(ABytes[i]);
     } else if (!rtl::AppendUtf16(text, ABytes)) {
       const std::size_t at = rtl::FindInvalidUtf8(ABytes);
-      AReport(place.Describe() + ": invalid UTF-8 at byte " + std::to_string(at + 1));
+      AReport(&place, "invalid UTF-8 at byte " + std::to_string(at + 1));
       failed = true;
       ++place.Number;
       return;
@@ -320,7 +497,7 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetwee
     try {
       AEach(text, place, AOut);
     } catch (const rtl::Exception& e) {
-      AReport(place.Describe() + ": " + e.what());
+      AReport(&place, e.what());
       failed = true;
     }
     ++place.Number;
@@ -332,7 +509,7 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetwee
     ForEachRecord(ABlock.Records, place.Null, one);
   }
   if (!ABlock.Error.empty()) {
-    AReport(ABlock.Error);
+    AReport(nullptr, ABlock.Error);
     failed = true;
   }
   return failed;
@@ -353,19 +530,51 @@ std::FILE* OpenFile(const std::string& AName) {
 #endif
 }
 
+// Files shorter than this many blocks are read through by one thread: a
+// block or two gives the workers nothing to share.
+constexpr std::size_t kMinRanges = 3;
+
 // Hands the inputs to AEmit in blocks, in input order: operands ("-"
 // reading stdin in their place), then each file; with neither, stdin.
-// Stops when AEmit returns false.
-void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOptions& AOptions,
+// Stops when AEmit returns false. With AAtOffsets, a regular file goes out
+// as blocks of TFileRanges, which the workers read. AOwned files are
+// closed when read, or with their last block.
+void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOptions& AOptions, bool AAtOffsets,
                    const std::function<bool(TInputBlock&&)>& AEmit) {
   bool any = false; // an input has gone out: the next one is not the first
   auto emit = [&](TInputBlock&& ABlock) {
-    const bool inputs = ABlock.Operands != nullptr ? ABlock.OperandCount > 0 : !ABlock.Records.empty();
+    const bool inputs = ABlock.Operands != nullptr ? ABlock.OperandCount > 0
+                        : ABlock.Range             ? ABlock.RangeIndex == 0 // a record starts there
+                                                   : !ABlock.Records.empty();
     ABlock.First = inputs && !any;
     any = any || inputs;
     return AEmit(std::move(ABlock));
   };
-  auto stream = [&](std::FILE* AFile, const std::string* AName) {
+  // Once stdin was read at offsets it is at its end: a later "-" reads
+  // nothing, as after reading it through (on Windows the workers' reads
+  // may still move its position).
+  bool stdinAtEnd = false;
+  auto stream = [&](std::FILE* AFile, const std::string* AName, bool AOwned) {
+    if (AFile == stdin && stdinAtEnd) return true;
+    std::shared_ptr<TFileRanges> ranges;
+    if (AAtOffsets) ranges = TFileRanges::Open(AFile, AOwned, AName, AOptions.Null, TRecordReader::kBlock, kMinRanges);
+    if (ranges) {
+      stdinAtEnd = stdinAtEnd || AFile == stdin;
+      TInputBlock block;
+      for (std::size_t i = 0; i < ranges->Blocks(); ++i) {
+        block.Range = ranges;
+        block.RangeIndex = i;
+        block.Place = {true, 0, AName, AOptions.Null};
+        if (!emit(std::move(block))) return false;
+      }
+      return true;
+    }
+    struct TClose {
+      std::FILE* File;
+      ~TClose() {
+        if (File != nullptr) std::fclose(File);
+      }
+    } close{AOwned ? AFile : nullptr};
     TRecordReader reader(AFile, AOptions.Null);
     std::size_t number = 1;
     TInputBlock block; // the pipeline hands back an emptied one, with its capacity
@@ -377,8 +586,7 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
         if (!reader.Next(block.Records, count)) return true;
       } catch (const rtl::Exception&) {
         block.Records.clear(); // one loop leaves the block before in it
-        block.Error = AName == nullptr ? std::string("cannot read standard input")
-                                       : *AName + ": cannot read: " + std::strerror(reader.Errno());
+        block.Error = CannotRead(AName, reader.Errno());
         return emit(std::move(block));
       }
       number += count;
@@ -387,12 +595,12 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
   };
 
   if (AOperands.empty() && AOptions.Files.empty()) {
-    stream(stdin, nullptr);
+    stream(stdin, nullptr, false);
     return;
   }
   for (std::size_t i = 0; i < AOperands.size();) {
     if (AOperands[i] == "-") {
-      if (!stream(stdin, nullptr)) return;
+      if (!stream(stdin, nullptr, false)) return;
       ++i;
       continue;
     }
@@ -407,7 +615,7 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
   }
   for (const std::string& name : AOptions.Files) {
     if (name == "-") {
-      if (!stream(stdin, nullptr)) return;
+      if (!stream(stdin, nullptr, false)) return;
       continue;
     }
     std::FILE* file = OpenFile(name);
@@ -417,9 +625,7 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
       if (!emit(std::move(block))) return;
       continue;
     }
-    const bool more = stream(file, &name);
-    std::fclose(file);
-    if (!more) return;
+    if (!stream(file, &name, true)) return;
   }
 }
 
@@ -438,13 +644,15 @@ int RunInputs(const std::vector<std::string>& AOperands, TOutput& AOut, std::str
 
   bool failed = false;
   if (jobs == 1) {
-    ProduceBlocks(AOperands, options, [&](TInputBlock&& ABlock) {
-      failed = RunBlock(ABlock, AOut, between, AEach, ReportError) || failed;
+    ProduceBlocks(AOperands, options, false, [&](TInputBlock&& ABlock) {
+      failed = RunBlock(ABlock, AOut, between, AEach,
+                        [](const TInputPlace* APlace, std::string_view AWhat) { ReportError(APlace, AWhat); }) ||
+               failed;
       return true;
     });
   } else {
     TPipeline pipeline(jobs, AOut, between, AEach);
-    ProduceBlocks(AOperands, options, [&](TInputBlock&& ABlock) { return pipeline.Push(std::move(ABlock)); });
+    ProduceBlocks(AOperands, options, true, [&](TInputBlock&& ABlock) { return pipeline.Push(std::move(ABlock)); });
     failed = pipeline.Finish();
   }
   return failed ? 1 : 0;

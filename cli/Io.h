@@ -2,6 +2,8 @@
 // streamed in blocks so that memory stays flat however long the input is.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -109,6 +111,60 @@ private:
   int FErrno = 0;
 };
 
+// A regular file that several workers read at once, each its own block at
+// its own offset, instead of one thread reading it through for them all.
+// Block K holds the records that start in bytes [K, K + 1) * ABlock of what
+// was left of the file when the run came to it; where a record starts is
+// known from the byte before it, so no block waits for the one before. The
+// number of a block's first record is known only once the blocks before
+// it are counted.
+class TFileRanges {
+public:
+  // Null when AFile cannot be read at offsets (a pipe, a terminal, a
+  // device) or holds fewer than AMinBlocks blocks. Otherwise the stream's
+  // position moves to the end at once, where reading it through would
+  // leave it, and AOwned is closed with the last block. AName is the -f
+  // name, or none for stdin, as in TInputPlace.
+  static std::shared_ptr<TFileRanges> Open(std::FILE* AFile, bool AOwned, const std::string* AName, bool ANull,
+                                           std::size_t ABlock, std::size_t AMinBlocks);
+  ~TFileRanges();
+  TFileRanges(const TFileRanges&) = delete;
+  TFileRanges& operator=(const TFileRanges&) = delete;
+
+  std::size_t Blocks() const noexcept { return FBlocks; }
+  // Block AIndex into ABlock, cut as TRecordReader cuts its blocks (whole
+  // records, no CRLF split), and the number of its records; empty when no
+  // record starts in it (inside a long one). Safe on several threads at
+  // once. False when the file cannot be read, with the error line for it
+  // in AError; the blocks after it are then left out (FailedBefore).
+  bool Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACount, std::string& AError) const;
+  // Whether a block before AIndex could not be read: the reading of the
+  // file stopped there, as with one thread.
+  bool FailedBefore(std::size_t AIndex) const noexcept { return FFailedAt.load() < AIndex; }
+
+private:
+  TFileRanges() = default;
+  // Up to ASize bytes at AOffset into ADst, fewer at the end; -1 on failure.
+  long long ReadAt(std::uint64_t AOffset, char* ADst, std::size_t ASize) const;
+  // Appends up to ASize bytes of the file at AOffset, clamped to its end;
+  // false on failure.
+  bool Append(std::string& ABuffer, std::uint64_t AOffset, std::size_t ASize, int& AErrno) const;
+
+  std::FILE* FFile = nullptr;
+  bool FOwned = false;
+  const std::string* FName = nullptr;
+  bool FNull = false;
+  std::uint64_t FBase = 0; // the position the run found the file at
+  std::uint64_t FEnd = 0;  // its size then
+  std::size_t FBlock = 0;
+  std::size_t FBlocks = 0;
+  mutable std::atomic<std::size_t> FFailedAt{SIZE_MAX};
+};
+
+// The line for a file that cannot be read: "cannot read standard input",
+// or "urls.txt: cannot read: <why>".
+std::string CannotRead(const std::string* AName, int AErrno);
+
 // Calls AOnRecord with each record of a block from TRecordReader, without
 // its end.
 void ForEachRecord(std::string_view ABlock, bool ANull, const std::function<void(std::string_view)>& AOnRecord);
@@ -119,9 +175,6 @@ bool StdinIsTerminal();
 // a quiet EPIPE instead of SIGPIPE elsewhere.
 void InitStreams();
 
-// "urlkit: error: <AWhat>" on stderr, flushed at once.
-void ReportError(std::string_view AWhat);
-
 // Where an input came from, for error messages: "argument 2", "line 17",
 // "urls.txt: line 3"; "record N" instead of "line N" under -z.
 struct TInputPlace {
@@ -131,6 +184,13 @@ struct TInputPlace {
   bool Null = false;
   std::string Describe() const;
 };
+
+// "urlkit: error: <AWhat>" on stderr, flushed at once.
+void ReportError(std::string_view AWhat);
+// The same for an input: "urlkit: error: <APlace>: <AWhat>", or as above
+// without a place.
+std::string ErrorLine(const TInputPlace* APlace, std::string_view AWhat);
+void ReportError(const TInputPlace* APlace, std::string_view AWhat);
 
 // What a command does with one input; see RunInputs.
 using TEachInput = std::function<void(std::u16string_view, const TInputPlace&, TOutput&)>;

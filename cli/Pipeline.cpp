@@ -42,6 +42,7 @@ bool TPipeline::Push(TInputBlock&& ABlock) {
   ABlock.Error.clear();
   ABlock.Operands = nullptr;
   ABlock.OperandCount = 0;
+  ABlock.Range.reset(); // a file is closed with its last block
   slot->Seq = FHead + FSlots.size();
   FSlots.push_back(std::move(slot));
   ++FPushed;
@@ -122,8 +123,10 @@ void TPipeline::Write() {
       TSlot& head = *FSlots.front();
       lock.unlock();
       Drain(head);
+      if (head.In.Range) FNextNumber = FirstNumber(head) + head.Count;
       lock.lock();
       head.Done = false;
+      head.FirstNumber = 0;
       FFree.push_back(std::move(FSlots.front()));
       FSlots.pop_front();
       ++FHead;
@@ -136,7 +139,12 @@ void TPipeline::Write() {
 }
 
 void TPipeline::Run(TSlot& ASlot, TOutput& AOut, const TEachInput& AEach) {
-  const bool failed = RunBlock(ASlot.In, AOut, FBetween, AEach, [&](std::string_view AWhat) { Report(ASlot, AWhat); });
+  TInputBlock& in = ASlot.In;
+  ASlot.Count = 0;
+  if (in.Range && !in.Range->Read(in.RangeIndex, in.Records, ASlot.Count, in.Error)) in.Records.clear();
+  const bool failed = RunBlock(in, AOut, FBetween, AEach, [&](const TInputPlace* APlace, std::string_view AWhat) {
+    Report(ASlot, APlace, AWhat);
+  });
   AOut.Flush();
   Complete(ASlot, failed);
 }
@@ -155,8 +163,8 @@ void TPipeline::Emit(TSlot& ASlot, std::string_view ABytes) {
   Drain(ASlot);
 }
 
-void TPipeline::Report(TSlot& ASlot, std::string_view AWhat) {
-  ASlot.Errs.append("urlkit: error: ").append(AWhat).push_back('\n');
+void TPipeline::Report(TSlot& ASlot, const TInputPlace* APlace, std::string_view AWhat) {
+  ASlot.Errs.push_back({APlace != nullptr, APlace != nullptr ? *APlace : TInputPlace{false, 0}, std::string(AWhat)});
 }
 
 void TPipeline::Complete(TSlot& ASlot, bool AFailed) {
@@ -169,12 +177,33 @@ void TPipeline::Complete(TSlot& ASlot, bool AFailed) {
   FHeadDone.notify_one();
 }
 
+// Called by the thread that writes the head block: every block before it
+// has been written, and counted.
+std::size_t TPipeline::FirstNumber(TSlot& ASlot) {
+  if (ASlot.FirstNumber == 0) ASlot.FirstNumber = ASlot.In.RangeIndex == 0 ? 1 : FNextNumber;
+  return ASlot.FirstNumber;
+}
+
 void TPipeline::Drain(TSlot& ASlot) {
+  if (ASlot.In.Range && ASlot.In.Range->FailedBefore(ASlot.In.RangeIndex)) {
+    // Read past a block that could not be read: one thread would have
+    // stopped there.
+    ASlot.Out.clear();
+    ASlot.Errs.clear();
+    return;
+  }
   if (!ASlot.Out.empty()) {
     FOut.Write(ASlot.Out);
     ASlot.Out.clear();
   }
-  WriteErrors(ASlot.Errs);
+  if (ASlot.Errs.empty()) return;
+  const std::size_t first = ASlot.In.Range ? FirstNumber(ASlot) : 0;
+  std::string lines;
+  for (TError& e : ASlot.Errs) {
+    e.Place.Number += first;
+    lines.append(ErrorLine(e.HasPlace ? &e.Place : nullptr, e.What));
+  }
+  WriteErrors(lines);
   ASlot.Errs.clear();
 }
 

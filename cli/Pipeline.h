@@ -19,21 +19,31 @@
 namespace urlkit {
 
 // A run of consecutive inputs of one source: whole records of a stream, or
-// operands. Place is the place of the first; the others count on from it.
+// operands, or a block of a file that its worker reads. Place is the place
+// of the first; the others count on from it.
 struct TInputBlock {
   std::string Records;                   // a block from TRecordReader
   const std::string* Operands = nullptr; // or these
   std::size_t OperandCount = 0;
+  // Or block RangeIndex of this file, read into Records by the worker. Its
+  // Place numbers its records from 0 within the block: the writer adds the
+  // number of its first one, once the blocks before are counted.
+  std::shared_ptr<const TFileRanges> Range;
+  std::size_t RangeIndex = 0;
   TInputPlace Place{false, 0};
   bool First = false; // holds the run's first input
   std::string Error;  // a failure after the inputs, reported after them
 };
 
+// Where RunBlock reports a failed input: its place, or none for a failure
+// of the block (Error), and the words after it.
+using TReportInput = std::function<void(const TInputPlace*, std::string_view)>;
+
 // Runs AEach on every input of ABlock, writing ABetween before each input
-// but the run's first, and passes each error line (without "urlkit: error: ")
-// to AReport. Returns whether any input failed.
+// but the run's first, and passes each failure to AReport. Returns whether
+// any input failed.
 bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach,
-              const std::function<void(std::string_view)>& AReport);
+              const TReportInput& AReport);
 
 // Blocks processed by up to AWorkers threads, started as blocks come, and
 // written to AOut, and their errors to stderr, in the order they were
@@ -61,11 +71,18 @@ public:
   static constexpr std::size_t kHeld = 1024 * 1024;
 
 private:
+  struct TError {
+    bool HasPlace;
+    TInputPlace Place;
+    std::string What;
+  };
   struct TSlot {
     TInputBlock In;
     std::size_t Seq = 0;
-    std::string Out;  // results not yet written
-    std::string Errs; // error lines not yet written, each with its LF
+    std::string Out;             // results not yet written
+    std::vector<TError> Errs;    // failures not yet written
+    std::size_t Count = 0;       // records in a file's block (In.Range)
+    std::size_t FirstNumber = 0; // and the number of its first one, once known
     bool Done = false;
   };
   struct EStopped {};
@@ -74,9 +91,10 @@ private:
   void Write();
   void Run(TSlot& ASlot, TOutput& AOut, const TEachInput& AEach);
   void Emit(TSlot& ASlot, std::string_view ABytes);
-  void Report(TSlot& ASlot, std::string_view AWhat);
+  void Report(TSlot& ASlot, const TInputPlace* APlace, std::string_view AWhat);
   void Complete(TSlot& ASlot, bool AFailed);
   void Drain(TSlot& ASlot);
+  std::size_t FirstNumber(TSlot& ASlot);
   void Stop(std::exception_ptr AError);
   void JoinAll();
 
@@ -102,6 +120,9 @@ private:
   bool FStop = false;
   bool FFailed = false;
   std::exception_ptr FError;
+  // The number of the next record of the file being written (In.Range):
+  // only the thread writing the head block uses it.
+  std::size_t FNextNumber = 1;
   std::vector<std::thread> FThreads; // the workers
   std::thread FWriter;
 };

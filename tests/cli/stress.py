@@ -119,6 +119,15 @@ CASES = [
     {"name": "100 MB of URLs on stdin stream in constant memory",
      "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents"],
      "status": 1, "max_rss_mb": 64, "same_as_j1": True},
+    # A regular file is read by the workers at offsets, each its own block;
+    # a pipe by one reader for them all. Both give what -j 1 gives.
+    {"name": "100 MB of URLs through a pipe stream in constant memory",
+     "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents"], "pipe": True,
+     "status": 1, "max_rss_mb": 64, "same_as_j1": True},
+    {"name": "100 MB of URLs as -f FILE: the errors name the file and the line",
+     "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents", "-f", "{input}"],
+     "status": 1, "max_rss_mb": 64, "same_as_j1": True,
+     "stderr_only": rb"urlkit: error: urls-100mb\.txt: line \d+: invalid UTF-8 at byte \d+\r?\n"},
     {"name": "100 MB of URLs: -u keeps each first occurrence in input order",
      "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents", "-u"],
      # Nearly every line of this stream is distinct, and -u keeps them all.
@@ -194,8 +203,8 @@ def make_input(workdir, source):
     return make_input(workdir, source)
 
 
-def run(argv, stdin_path, read_lines, only, timeout):
-    """Runs argv with the file as stdin. Reads all of stdout, or only
+def run(argv, stdin_path, read_lines, only, timeout, pipe=False, cwd=None):
+    """Runs argv with the file as stdin, or through a pipe. Reads all of stdout, or only
     read_lines lines and then closes the pipe. Returns the exit status, the
     stdout read (counted, and kept up to 1 MiB), a summary of stderr (its
     start, the number of error reports, the first line that does not match
@@ -208,8 +217,25 @@ def run(argv, stdin_path, read_lines, only, timeout):
     started = time.monotonic()
     fin = os.open(stdin_path, os.O_RDONLY)  # a directory too
     with tempfile.TemporaryFile() as ferr:
-        p = subprocess.Popen(argv, stdin=fin, stdout=subprocess.PIPE, stderr=ferr)
-        os.close(fin)
+        p = subprocess.Popen(argv, stdin=subprocess.PIPE if pipe else fin, stdout=subprocess.PIPE, stderr=ferr,
+                             cwd=cwd)
+        if pipe:
+            def feed():
+                try:
+                    while chunk := os.read(fin, MIB):
+                        p.stdin.write(chunk)
+                except BrokenPipeError:
+                    pass
+                finally:
+                    os.close(fin)
+                    try:
+                        p.stdin.close()
+                    except BrokenPipeError:
+                        pass
+            feeder = threading.Thread(target=feed)
+            feeder.start()
+        else:
+            os.close(fin)
         timer = threading.Timer(timeout, lambda: os.kill(p.pid, signal.SIGKILL))
         timer.start()
         head = bytearray()
@@ -240,6 +266,8 @@ def run(argv, stdin_path, read_lines, only, timeout):
             _, status, usage = os.wait4(p.pid, 0)
             p.returncode = os.waitstatus_to_exitcode(status)
             timer.cancel()
+            if pipe:
+                feeder.join()
         # Line by line: 100 MB of input can bring megabytes of reports.
         ferr.seek(0)
         stderr = {"head": b"", "errors": 0, "other": None, "digest": hashlib.sha256()}
@@ -264,6 +292,7 @@ def main():
     ap.add_argument("--timeout", type=float, default=600)
     ap.add_argument("workdir")
     opts = ap.parse_args()
+    opts.urlkit = os.path.abspath(opts.urlkit)  # urlkit runs in the work directory
     os.makedirs(opts.workdir, exist_ok=True)
     prefix = [opts.emulator] if opts.emulator else []
 
@@ -275,8 +304,12 @@ def main():
             want = {}
         elif "lines" in case:  # the case's own count, for another subcommand
             want = {"lines": case["lines"], "errors": case.get("errors", 0)}
-        got = run(prefix + [opts.urlkit] + case["args"], path, case.get("read_lines"),
-                  case.get("stderr_only"), opts.timeout)
+        # "{input}" in the arguments is the input's name, in the work
+        # directory, where urlkit runs.
+        args = [a.replace("{input}", os.path.basename(path)) for a in case["args"]]
+        stdin = os.devnull if "{input}" in case["args"] else path
+        got = run(prefix + [opts.urlkit] + args, stdin, case.get("read_lines"),
+                  case.get("stderr_only"), opts.timeout, case.get("pipe", False), opts.workdir)
         problems = []
         if got["status"] != case["status"]:
             problems.append(f"status {got['status']}, expected {case['status']}")
@@ -296,8 +329,8 @@ def main():
             if "errors" in want and case.get("read_lines") is None and err["errors"] != want["errors"]:
                 problems.append(f"{err['errors']} errors reported, expected {want['errors']}")
         if case.get("same_as_j1"):
-            one = run(prefix + [opts.urlkit] + case["args"] + ["-j", "1"], path, None, None,
-                      opts.timeout)
+            one = run(prefix + [opts.urlkit] + args + ["-j", "1"], stdin, None, None,
+                      opts.timeout, case.get("pipe", False), opts.workdir)
             if (one["status"], one["digest"]) != (got["status"], got["digest"]):
                 problems.append(f"-j 1 gives status {one['status']} and other output")
             # Wine adds its own lines to stderr at times.
