@@ -14,6 +14,10 @@ own share of the lines and writing its own file, all at once: what the
 machine gives for the same work split with nothing shared, the most that
 threads of one process can reach. Exits 1 when an output differs from
 -j 1.
+
+On Linux each row also gives the share of CPU time that the host took
+from this machine's virtual CPUs during its fastest run (steal time): on
+a shared host, time that no design of the program can win back.
 """
 import argparse
 import os
@@ -25,6 +29,25 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from parents_vs_python import generate, same_file, wall  # noqa: E402
+
+
+def cpu_ticks():
+    """(busy, steal) clock ticks of all CPUs so far, or None off Linux."""
+    try:
+        with open("/proc/stat") as f:
+            fields = [int(v) for v in f.readline().split()[1:9]]
+    except (OSError, ValueError):
+        return None
+    user, nice, system, _idle, _iowait, irq, softirq, steal = fields
+    return user + nice + system + irq + softirq, steal
+
+
+def stolen(before, after):
+    """The share of the CPU time between two cpu_ticks() that the host took."""
+    if before is None or after is None:
+        return None
+    busy, steal = after[0] - before[0], after[1] - before[1]
+    return steal / (busy + steal) if busy + steal else 0.0
 
 
 def split(path, parts, directory):
@@ -83,13 +106,17 @@ def main():
         separate = f"{cores} separate urlkit parents -j 1, a share each (parallel limit)"
         rows.append((separate, [args.urlkit, "parents", "-j", "1"], None, None))
         best = {name: float("inf") for name, *_ in rows}
+        steal = {name: None for name, *_ in rows}
         identical = True
         for _ in range(args.repetitions):
             for name, command, stdin_path, stdout_path in rows:
+                before = cpu_ticks()
                 if name == separate:
-                    best[name] = min(best[name], wall_separate(command, parts, part_sinks))
-                    continue
-                best[name] = min(best[name], wall(command, stdin_path, stdout_path))
+                    seconds = wall_separate(command, parts, part_sinks)
+                else:
+                    seconds = wall(command, stdin_path, stdout_path)
+                if seconds < best[name]:
+                    best[name], steal[name] = seconds, stolen(before, cpu_ticks())
                 if stdout_path == sink and command[0] == args.urlkit:
                     identical = identical and same_file(sink, reference)
 
@@ -97,16 +124,17 @@ def main():
     print(f"urls: {args.urls}, input {in_bytes / 1e6:.1f} MB, output {out_bytes / 1e6:.1f} MB, "
           f"{cores} cores; outputs identical to -j 1: {identical}")
     print()
-    print("| row | seconds | M URLs/s | MB/s | x -j 1 |")
-    print("|---|---:|---:|---:|---:|")
+    print("| row | seconds | M URLs/s | MB/s | x -j 1 | host took |")
+    print("|---|---:|---:|---:|---:|---:|")
     for name, command, stdin_path, _ in rows:
         s = best[name]
+        took = "" if steal[name] is None else f"{100 * steal[name]:.0f} %"
         if command[0] == args.urlkit:  # MB/s of output
             print(f"| {name} | {s:.3f} | {args.urls / s / 1e6:.2f} | {out_bytes / s / 1e6:,.0f} | "
-                  f"{one / s:.2f} |")
+                  f"{one / s:.2f} | {took} |")
         else:  # MB/s of what cat copies
             copied = out_bytes if "output" in name else in_bytes
-            print(f"| {name} | {s:.3f} |  | {copied / s / 1e6:,.0f} |  |")
+            print(f"| {name} | {s:.3f} |  | {copied / s / 1e6:,.0f} |  | {took} |")
     print()
     every = best[f"urlkit parents -j {cores}"]
     write = best["cat of the output to the sink (write limit)"]

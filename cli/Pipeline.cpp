@@ -15,7 +15,8 @@ void WriteErrors(std::string_view ALines) {
 } // namespace
 
 TPipeline::TPipeline(unsigned AWorkers, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach)
-    : FWorkers(AWorkers), FMaxHeld(2 * std::size_t(AWorkers) + 2), FOut(AOut), FNull(AOut.Options().Null),
+    : FWorkers(AWorkers), FMaxHeld(2 * std::size_t(AWorkers) + 2),
+      FOwnWriter(AWorkers < std::thread::hardware_concurrency()), FOut(AOut), FNull(AOut.Options().Null),
       FBetween(ABetween), FEach(AEach) {}
 
 TPipeline::~TPipeline() {
@@ -46,7 +47,7 @@ bool TPipeline::Push(TInputBlock&& ABlock) {
   slot->Seq = FHead + FSlots.size();
   FSlots.push_back(std::move(slot));
   ++FPushed;
-  if (!FWriter.joinable()) FWriter = std::thread([this] { Write(); });
+  if (FOwnWriter && !FWriter.joinable()) FWriter = std::thread([this] { Write(); });
   // Workers start as the blocks come: a run of a few operands takes one.
   if (FIdle == 0 && FThreads.size() < FWorkers) FThreads.emplace_back([this] { Work(); });
   lock.unlock();
@@ -110,9 +111,6 @@ void TPipeline::Work() {
   }
 }
 
-// The head block, the oldest one not yet written, is written once it is
-// done, and then the next one becomes the head; the head moves under the
-// lock, so the writes of one block happen before those of the next.
 void TPipeline::Write() {
   try {
     std::unique_lock lock(FMutex);
@@ -120,21 +118,33 @@ void TPipeline::Write() {
       FHeadDone.wait(lock,
                      [&] { return FStop || (!FSlots.empty() && FSlots.front()->Done) || (FClosed && FSlots.empty()); });
       if (FStop || FSlots.empty()) return;
-      TSlot& head = *FSlots.front();
-      lock.unlock();
-      Drain(head);
-      if (head.In.Range) FNextNumber = FirstNumber(head) + head.Count;
-      lock.lock();
-      head.Done = false;
-      head.FirstNumber = 0;
-      FFree.push_back(std::move(FSlots.front()));
-      FSlots.pop_front();
-      ++FHead;
-      FTurn.notify_all();
-      FRoom.notify_one();
+      WriteDone(lock);
     }
   } catch (...) {
     Stop(std::current_exception());
+  }
+}
+
+// The head block, the oldest one not yet written, is written once it is
+// done, and then the next one becomes the head, as long as it is done too.
+// The head moves under the lock, so the writes of one block happen before
+// those of the next, and only one thread writes: the others see that
+// their block is not the head. Called and returns with ALock held, unless
+// a write throws.
+void TPipeline::WriteDone(std::unique_lock<std::mutex>& ALock) {
+  while (!FStop && !FSlots.empty() && FSlots.front()->Done) {
+    TSlot& head = *FSlots.front();
+    ALock.unlock();
+    Drain(head);
+    if (head.In.Range) FNextNumber = FirstNumber(head) + head.Count;
+    ALock.lock();
+    head.Done = false;
+    head.FirstNumber = 0;
+    FFree.push_back(std::move(FSlots.front()));
+    FSlots.pop_front();
+    ++FHead;
+    FTurn.notify_all();
+    FRoom.notify_one();
   }
 }
 
@@ -168,12 +178,15 @@ void TPipeline::Report(TSlot& ASlot, const TInputPlace* APlace, std::string_view
 }
 
 void TPipeline::Complete(TSlot& ASlot, bool AFailed) {
-  {
-    std::lock_guard lock(FMutex);
-    FFailed = FFailed || AFailed;
-    ASlot.Done = true;
-    if (ASlot.Seq != FHead) return; // the writer is busy before it
+  std::unique_lock lock(FMutex);
+  FFailed = FFailed || AFailed;
+  ASlot.Done = true;
+  if (ASlot.Seq != FHead) return; // the blocks before are not all written yet
+  if (!FOwnWriter) {
+    WriteDone(lock); // its results are still in this core's cache
+    return;
   }
+  lock.unlock();
   FHeadDone.notify_one();
 }
 

@@ -47,12 +47,15 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetwee
 
 // Blocks processed by up to AWorkers threads, started as blocks come, and
 // written to AOut, and their errors to stderr, in the order they were
-// pushed, by one writer thread: a worker never waits for the sink, and the
-// writing of one block overlaps the work on the next ones. At most a few
-// blocks per worker are held at a time: Push waits for room. A block's
-// results wait in memory only up to kHeld bytes; past that its worker
-// waits until the blocks before it are written, and then writes straight
-// through while the writer waits for the block to end.
+// pushed. With a core to spare, one writer thread writes them: a worker
+// never waits for the sink, and the writing of one block overlaps the work
+// on the next ones. With a worker on every core, a writer thread would
+// take a core from a worker whenever it woke, and the worker that finishes
+// the oldest block writes instead, with each finished block after it. At
+// most a few blocks per worker are held at a time: Push waits for room. A
+// block's results wait in memory only up to kHeld bytes; past that its
+// worker waits until the blocks before it are written, and then writes
+// straight through while the block is the oldest.
 class TPipeline {
 public:
   TPipeline(unsigned AWorkers, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach);
@@ -89,6 +92,7 @@ private:
 
   void Work();
   void Write();
+  void WriteDone(std::unique_lock<std::mutex>& ALock);
   void Run(TSlot& ASlot, TOutput& AOut, const TEachInput& AEach);
   void Emit(TSlot& ASlot, std::string_view ABytes);
   void Report(TSlot& ASlot, const TInputPlace* APlace, std::string_view AWhat);
@@ -100,6 +104,7 @@ private:
 
   const unsigned FWorkers;
   const std::size_t FMaxHeld; // blocks pushed and not yet written
+  const bool FOwnWriter;      // a writer thread, or the workers write
   TOutput& FOut;
   const bool FNull;
   const std::string_view FBetween;
