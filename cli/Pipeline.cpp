@@ -32,6 +32,10 @@ bool TPipeline::Push(TInputBlock&& ABlock) {
   std::unique_ptr<TSlot> slot;
   if (FFree.empty()) {
     slot = std::make_unique<TSlot>();
+    // Room at once for what a block holds before it streams: grown by
+    // doubling, the first blocks touched about twice as many new pages,
+    // and a new page is dear while every worker is starting.
+    slot->Out.reserve(kHeld + TOutput::kBlock);
   } else {
     slot = std::move(FFree.back());
     FFree.pop_back();
