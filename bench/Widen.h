@@ -1,8 +1,8 @@
-// The limit rows' widening: each byte of a text into one UTF-16 code unit
-// of an owned std::u16string, the least work any operation that returns
-// owned text of that length must do, or of a std::u16string used again. The result is sized once and filled
-// 16 bytes at a time, as fast as the library's own copies, so that the
-// floor is honest.
+// The limit rows' widening: each byte of a text into one UTF-16 code unit,
+// of a new std::u16string or of one used again: the least work any
+// operation that gives text of that length in that form must do. The
+// result is sized once and filled 16 bytes at a time, as fast as the
+// library's own copies, so that the floor is honest.
 #pragma once
 
 #include <cstddef>
