@@ -37,13 +37,15 @@ inline std::size_t FirstLoneSurrogate(std::u16string_view AText) {
   return std::u16string_view::npos;
 }
 
-// The escape sets and ranges of the two encoders.
+// The escape sets and ranges of the encoders: PathEncode's, ParamsEncode's
+// and ComponentEncode's (everything but the unreserved characters).
 struct TEncodeRule {
   std::u16string_view Set;
   char16_t LastCopied;
 };
 inline constexpr TEncodeRule kPathRule{u"*<>#%\"{}|\\^[]`+", 0x7F};
 inline constexpr TEncodeRule kParamsRule{u"*<>#%\"{}|\\^[]`", 0x80};
+inline constexpr TEncodeRule kComponentRule{u"!\"#$%&'()*+,/:;<=>?@[\\]^`{|}", u'~'};
 
 inline bool Copied(const TEncodeRule& ARule, char16_t c) {
   return c >= 0x21 && c <= ARule.LastCopied && ARule.Set.find(c) == std::u16string_view::npos;

@@ -14,16 +14,24 @@
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"
+#include "uri/Percent.h"
 
 namespace IdURI {
 
 namespace {
+
+using percent::kHexValue;
+using percent::PutEscape;
 
 // The characters the two encoders always escape. The path set adds "+",
 // which in parameters commonly stands for a space and so must stay as is.
 constexpr std::u16string_view kParamsEscapeSet = u"*<>#%\"{}|\\^[]`";
 constexpr std::u16string_view kPathEscapeSet = u"*<>#%\"{}|\\^[]`+";
 static_assert(kParamsEscapeSet.size() == 14 && kPathEscapeSet.size() == 15);
+// A component (a query value, a path segment) keeps the unreserved
+// characters only: everything from U+0021 to "~" but these.
+constexpr std::u16string_view kComponentEscapeSet = u"!\"#$%&'()*+,/:;<=>?@[\\]^`{|}";
+static_assert(kComponentEscapeSet.size() == 28);
 
 // Which code units an encoder copies: Copy[c] for c up to U+0080, the end
 // of the widest range; everything above is escaped.
@@ -55,6 +63,7 @@ constexpr TEscapeRule MakeRule(std::u16string_view ASet, char16_t ALastCopied) {
 // U+0080 is copied by ParamsEncode only; URLDecode gives it back as it is.
 constexpr TEscapeRule kParamsRule = MakeRule(kParamsEscapeSet, 0x80);
 constexpr TEscapeRule kPathRule = MakeRule(kPathEscapeSet, 0x7F);
+constexpr TEscapeRule kComponentRule = MakeRule(kComponentEscapeSet, u'~');
 
 inline bool Copies(const TEscapeRule& ARule, char16_t c) noexcept { return c <= 0x80 && ARule.Copy[c]; }
 
@@ -95,11 +104,13 @@ static_assert(CopiesCommon(kParamsRule) && CopiesCommon(kPathRule));
 template <const TEscapeRule& ARule>
 bool CopiesBlock(const char16_t* AAt) noexcept {
   const __m128i v = Load8(AAt);
-  __m128i common = _mm_setzero_si128();
-  for (const auto [first, last] : kCommon)
-    common = _mm_or_si128(common, _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(static_cast<short>(first - 1))),
-                                                _mm_cmplt_epi16(v, _mm_set1_epi16(static_cast<short>(last + 1)))));
-  if (_mm_movemask_epi8(common) == 0xFFFF) return true;
+  if constexpr (CopiesCommon(ARule)) { // not the component rule, which escapes "/"
+    __m128i common = _mm_setzero_si128();
+    for (const auto [first, last] : kCommon)
+      common = _mm_or_si128(common, _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(static_cast<short>(first - 1))),
+                                                  _mm_cmplt_epi16(v, _mm_set1_epi16(static_cast<short>(last + 1)))));
+    if (_mm_movemask_epi8(common) == 0xFFFF) return true;
+  }
   return _mm_movemask_epi8(CopiedLanes<ARule>(v)) == 0xFFFF;
 }
 
@@ -123,15 +134,6 @@ int EscapedLength8(const char16_t* AAt) noexcept {
   return _mm_cvtsi128_si32(_mm_add_epi32(half, _mm_shuffle_epi32(half, 0xB1)));
 }
 #endif
-
-constexpr char16_t kHex[] = u"0123456789ABCDEF";
-
-inline char16_t* PutEscape(char16_t* AOut, unsigned char AByte) noexcept {
-  AOut[0] = u'%';
-  AOut[1] = kHex[AByte >> 4];
-  AOut[2] = kHex[AByte & 0xF];
-  return AOut + 3;
-}
 
 [[noreturn]] void ThrowLoneSurrogate(std::size_t AIndex) {
   throw rtl::EArgumentException(u"Lone surrogate at position " + rtl::Decimal(AIndex + 1));
@@ -201,9 +203,10 @@ std::u16string EncodeUtf8(std::u16string_view ASrc, std::size_t AFirst) {
 }
 
 // Any other encoding: asked for the bytes of one character at a time, as
-// an encoding may treat characters differently in context.
+// an encoding may treat characters differently in context. Also the way of
+// AKeepEscapes, which copies a "%" that starts an escape with its digits.
 std::u16string EncodeWith(std::u16string_view ASrc, std::size_t AFirst, const rtl::TEncoding& AEncoding,
-                          const TEscapeRule& ARule) {
+                          const TEscapeRule& ARule, bool AKeepEscapes = false) {
   const std::size_t n = ASrc.size();
   std::u16string result;
   result.reserve(AFirst + (n - AFirst) * 3);
@@ -214,6 +217,11 @@ std::u16string EncodeWith(std::u16string_view ASrc, std::size_t AFirst, const rt
     if (Copies(ARule, c)) {
       result.push_back(c);
       ++i;
+      continue;
+    }
+    if (AKeepEscapes && percent::IsEscapeAt(ASrc, i)) {
+      result.append(ASrc.substr(i, 3));
+      i += 3;
       continue;
     }
     const std::size_t len = CharLength(ASrc, i);
@@ -244,25 +252,14 @@ std::size_t CopiedPrefix(std::u16string_view ASrc) noexcept {
 }
 
 template <const TEscapeRule& ARule>
-std::u16string Encode(std::u16string_view ASrc, const rtl::TEncoding* AEncoding) {
+std::u16string Encode(std::u16string_view ASrc, const rtl::TEncoding* AEncoding, bool AKeepEscapes = false) {
   // Text that needs no escape, most paths, is returned as is.
   const std::size_t first = CopiedPrefix<ARule>(ASrc);
   if (first == ASrc.size()) return std::u16string(ASrc);
+  if (AKeepEscapes) return EncodeWith(ASrc, first, AEncoding ? *AEncoding : *rtl::TEncoding::UTF8(), ARule, true);
   if (IsUtf8(AEncoding)) return EncodeUtf8<ARule>(ASrc, first);
   return EncodeWith(ASrc, first, *AEncoding, ARule);
 }
-
-// 0..15 for an ASCII hex digit of either case, -1 for anything else.
-constexpr std::array<signed char, 128> kHexValue = [] {
-  std::array<signed char, 128> t{};
-  for (auto& v : t) v = -1;
-  for (int d = 0; d < 10; ++d) t['0' + d] = static_cast<signed char>(d);
-  for (int d = 0; d < 6; ++d) {
-    t['A' + d] = static_cast<signed char>(10 + d);
-    t['a' + d] = static_cast<signed char>(10 + d);
-  }
-  return t;
-}();
 
 // Whether any of the four code units in AWord is "%" or above U+007F: a
 // code unit of zero after the XOR is a "%".
@@ -576,6 +573,16 @@ std::u16string DecodeUtf8(std::u16string_view ASrc) {
 }
 
 } // namespace
+
+std::u16string percent::Encode(TEscapeSet ASet, std::u16string_view ASrc, const rtl::TEncoding* AEncoding,
+                               bool AKeepEscapes) {
+  switch (ASet) {
+  case TEscapeSet::Path: return IdURI::Encode<kPathRule>(ASrc, AEncoding, AKeepEscapes);
+  case TEscapeSet::Params: return IdURI::Encode<kParamsRule>(ASrc, AEncoding, AKeepEscapes);
+  case TEscapeSet::Component: break;
+  }
+  return IdURI::Encode<kComponentRule>(ASrc, AEncoding, AKeepEscapes);
+}
 
 std::u16string TIdURI::PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
   return Encode<kPathRule>(ASrc, AByteEncoding);
