@@ -29,6 +29,8 @@ TARGETS = {
     "compose": [("urls.txt", b"\x03"), ("urls.txt", b"\x00"), ("fields.txt", b"\x07")],
     "path_encode": [("encode.txt", b""), ("urls.txt", b"")],
     "params_encode": [("encode.txt", b""), ("urls.txt", b"")],
+    "component_encode": [("encode.txt", b""), ("urls.txt", b"")],
+    "normalize": [("normalize.txt", b""), ("urls.txt", b"")],
     "url_decode": [("decode.txt", b""), ("encode.txt", b"")],
     # Read as bytes and as UTF-16; the UTF-8 seeds are in utf8.txt.
     "utf8": [("encode.txt", b""), ("utf8.txt", None)],
