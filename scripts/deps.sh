@@ -6,7 +6,8 @@
 # Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-common=(cmake make ninja-build g++ python3 libcli11-dev nlohmann-json3-dev)
+# libidn2-dev: the native build's IDNA (the idna library).
+common=(cmake make ninja-build g++ python3 libcli11-dev nlohmann-json3-dev libidn2-dev)
 cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
        wine wine64 fonts-wine fonts-liberation)
 display=(xvfb xauth x11-utils imagemagick)
@@ -18,6 +19,8 @@ packaging=(lintian dpkg-dev fakeroot file pkg-config)
 manual=(man-db groff-base zsh)
 # The style check.
 style=(clang-format)
+# The Public Suffix List and libpsl, which the matcher is compared with.
+suffixes=(publicsuffix libpsl-dev)
 pkgs=()
 for job in "$@"; do
   case $job in
@@ -25,7 +28,7 @@ for job in "$@"; do
     run)   pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest) ;;
     test)  pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest libgtest-dev
                   libgmock-dev libbenchmark-dev clang libclang-rt-14-dev "${python[@]}"
-                  "${packaging[@]}" "${manual[@]}" "${style[@]}") ;;
+                  "${packaging[@]}" "${manual[@]}" "${style[@]}" "${suffixes[@]}") ;;
     bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind time liburiparser-dev
                   libboost-url1.81-dev libcurl4-openssl-dev "${python[@]}") ;;
     package) pkgs+=("${common[@]}" "${cross[@]}" "${packaging[@]}") ;;
