@@ -3,7 +3,12 @@
 #include "uri/Rfc3986.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "uri/Percent.h"
 
@@ -15,12 +20,28 @@ using Text = std::u16string_view;
 
 constexpr std::size_t npos = Text::npos;
 
-// The first of the units of ASet in AText from AFrom on, or npos. The sets
-// are two to four delimiters, which a plain loop tests fastest.
+#if defined(__SSE2__)
+inline __m128i Load8(const char16_t* AAt) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt)); }
+inline __m128i Units(char16_t AUnit) noexcept { return _mm_set1_epi16(static_cast<short>(AUnit)); }
+#endif
+
+// The first of the units of ASet in AText from AFrom on, or npos: eight
+// units at a time, as components run to dozens of units.
 template <char16_t... ASet>
 std::size_t FindAny(Text AText, std::size_t AFrom = 0) noexcept {
-  for (std::size_t i = AFrom; i < AText.size(); ++i) {
-    const char16_t c = AText[i];
+  const char16_t* const p = AText.data();
+  const std::size_t n = AText.size();
+  std::size_t i = AFrom;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = Load8(p + i);
+    const __m128i hit = (_mm_cmpeq_epi16(v, Units(ASet)) | ...);
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0)
+      return i + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char16_t c = p[i];
     if (((c == ASet) || ...)) return i;
   }
   return npos;
@@ -38,6 +59,21 @@ constexpr std::array<bool, 128> kUnreserved = [] {
   return t;
 }();
 
+// Copies the AN units at AFrom to AOut with their ASCII letters lowered,
+// and returns the end.
+char16_t* CopyLowered(const char16_t* AFrom, std::size_t AN, char16_t* AOut) noexcept {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= AN; i += 8) {
+    const __m128i v = Load8(AFrom + i);
+    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, Units(u'A' - 1)), _mm_cmplt_epi16(v, Units(u'Z' + 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + i), _mm_add_epi16(v, _mm_and_si128(upper, Units(0x20))));
+  }
+#endif
+  for (; i < AN; ++i) AOut[i] = LowerAscii(AFrom[i]);
+  return AOut + AN;
+}
+
 // Writes the escape-normalised form of AText at AOut and returns its end:
 // escapes with upper-case hex digits, those of unreserved characters
 // decoded, ASCII letters outside escapes lowered when ALower (the host).
@@ -47,13 +83,17 @@ char16_t* NormalizeEscapes(Text AText, char16_t* AOut, bool ALower) noexcept {
   const char16_t* const src = AText.data();
   // Where in the output the last "%" that starts no escape is, or null.
   const char16_t* stray = nullptr;
-  for (std::size_t i = 0; i < n;) {
-    const char16_t c = src[i];
-    if (c != u'%') {
-      *AOut++ = ALower ? LowerAscii(c) : c;
-      ++i;
-      continue;
+  for (std::size_t i = 0;;) {
+    const std::size_t percent = FindAny<u'%'>(AText, i);
+    const std::size_t run = (percent == npos ? n : percent) - i;
+    if (ALower) {
+      AOut = CopyLowered(src + i, run, AOut);
+    } else {
+      std::memcpy(AOut, src + i, run * sizeof(char16_t));
+      AOut += run;
     }
+    if (percent == npos) return AOut;
+    i = percent;
     const int high = i + 2 < n ? percent::HexValue(src[i + 1]) : -1;
     const int low = high >= 0 ? percent::HexValue(src[i + 2]) : -1;
     if (low < 0) {
@@ -74,7 +114,24 @@ char16_t* NormalizeEscapes(Text AText, char16_t* AOut, bool ALower) noexcept {
     }
     i += 3;
   }
-  return AOut;
+}
+
+// Whether the n units at p hold a "." that begins a segment, without which
+// no dot segment can be there: most paths, "index.html" and all.
+bool MayHaveDotSegment(const char16_t* p, std::size_t n) noexcept {
+  if (n == 0) return false;
+  if (p[0] == u'.') return true;
+  std::size_t i = 1;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8) {
+    const __m128i dots = _mm_cmpeq_epi16(Load8(p + i), Units(u'.'));
+    const __m128i slashes = _mm_cmpeq_epi16(Load8(p + i - 1), Units(u'/'));
+    if (_mm_movemask_epi8(_mm_and_si128(dots, slashes)) != 0) return true;
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == u'.' && p[i - 1] == u'/') return true;
+  return false;
 }
 
 // Section 5.2.4 on the n units at p, in place: the output never grows past
@@ -125,7 +182,8 @@ std::size_t RemoveDotSegmentsInPlace(char16_t* p, std::size_t n) noexcept {
 // removed when ARemoveDots, then the "//" repair when no authority precedes
 // it (see Recompose).
 void FinishPath(std::u16string& AOut, std::size_t AAt, bool ARemoveDots, bool AHasAuthority) {
-  if (ARemoveDots) AOut.resize(AAt + RemoveDotSegmentsInPlace(AOut.data() + AAt, AOut.size() - AAt));
+  if (ARemoveDots && MayHaveDotSegment(AOut.data() + AAt, AOut.size() - AAt))
+    AOut.resize(AAt + RemoveDotSegmentsInPlace(AOut.data() + AAt, AOut.size() - AAt));
   if (!AHasAuthority && AOut.size() - AAt >= 2 && AOut[AAt] == u'/' && AOut[AAt + 1] == u'/') AOut.insert(AAt, u"/.");
 }
 
@@ -186,23 +244,29 @@ TUriReference SplitReference(std::u16string_view AText) noexcept {
 
 TAuthority SplitAuthority(std::u16string_view AAuthority) noexcept {
   TAuthority a;
-  Text rest = AAuthority;
-  const std::size_t bracket = rest.find(u'[');
-  if (const std::size_t at = rest.substr(0, bracket).rfind(u'@'); at != npos) {
+  // The last "@" before any "[" ends the user information.
+  std::size_t at = npos, bracket = 0;
+  for (std::size_t from = 0;; from = at + 1) {
+    bracket = FindAny<u'@', u'['>(AAuthority, from);
+    if (bracket == npos || AAuthority[bracket] == u'[') break;
+    at = bracket;
+  }
+  const std::size_t hostAt = at == npos ? 0 : at + 1;
+  if (at != npos) {
     a.HasUserInfo = true;
-    a.UserInfo = rest.substr(0, at);
-    rest.remove_prefix(at + 1);
+    a.UserInfo = AAuthority.substr(0, at);
   }
-  std::size_t hostEnd = 0;
-  if (!rest.empty() && rest[0] == u'[') {
-    const std::size_t close = rest.find(u']');
-    hostEnd = close == npos ? rest.size() : close + 1;
+  std::size_t colon = npos;
+  if (bracket == hostAt) { // an IP literal: the port follows its "]"
+    if (const std::size_t close = AAuthority.find(u']', bracket); close != npos)
+      colon = FindAny<u':'>(AAuthority, close);
+  } else {
+    colon = FindAny<u':'>(AAuthority, hostAt);
   }
-  const std::size_t colon = rest.find(u':', hostEnd);
-  a.Host = rest.substr(0, colon);
+  a.Host = AAuthority.substr(hostAt, colon == npos ? npos : colon - hostAt);
   if (colon != npos) {
     a.HasPort = true;
-    a.Port = rest.substr(colon + 1);
+    a.Port = AAuthority.substr(colon + 1);
   }
   return a;
 }
