@@ -18,6 +18,11 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${_dir_mode})
 # relative to the file, so that an unpacked package needs no sysroot.
 file(RELATIVE_PATH URLLIST_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" URLLIST_PC_TO_PREFIX "${URLLIST_PC_TO_PREFIX}")
+if(WIN32)
+  set(URLLIST_PC_IDNA_LIBS -lnormaliz)
+else()
+  set(URLLIST_PC_IDNA_LIBS -lidn2)
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/urllist.pc.in ${PROJECT_BINARY_DIR}/urllist.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/urllist.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
