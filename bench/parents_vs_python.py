@@ -7,8 +7,9 @@ Python: bench/parents.py, and bench/fields.py for get and parse.
 Writes N generated URLs (default 1,000,000) to a temporary file, runs both
 programs of each job on it from stdin, checks that their outputs are
 identical, and reports wall time, the speed ratio and each program's peak
-resident memory. urlkit runs with -j 1: one core against Python's one. urlkit parents runs a second time on a tenth of the
-input: equal peaks show that its memory does not grow with the input.
+resident memory. urlkit runs with -j 1: one core against Python's one.
+urlkit parents runs a second time on a tenth of the input: equal peaks
+show that its memory does not grow with the input.
 get and parse are also given as a share of the URLs per second of
 parents. Exits 1 when any outputs differ.
 """

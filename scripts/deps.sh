@@ -16,8 +16,8 @@ python=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed
 packaging=(lintian dpkg-dev fakeroot file pkg-config)
 # Rendering the manual page and checking the completions.
 manual=(man-db groff-base zsh)
-# The style check.
-style=(clang-format)
+# The style checks: C++, shell scripts, Python.
+style=(clang-format shellcheck python3-flake8)
 pkgs=()
 for job in "$@"; do
   case $job in

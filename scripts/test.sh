@@ -17,9 +17,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
 
-# One style, kept by clang-format: a source that differs fails at once.
+# One style for every language, checked first: a C++ source that
+# clang-format would change, or a finding of shellcheck or flake8, fails
+# at once.
 echo "== style"
 "$root/scripts/check-format.sh"
+"$root/scripts/lint.sh"
 
 echo "== native: build and test"
 cmake --workflow --preset native

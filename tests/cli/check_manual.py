@@ -36,7 +36,7 @@ def section(text, title):
 
 def commands_and_options(urlkit):
     top = run([urlkit, "--help"]).stdout
-    commands = [l.split()[0] for l in section(top, "Subcommands") if re.match(r"^  \w", l)]
+    commands = [line.split()[0] for line in section(top, "Subcommands") if re.match(r"^  \w", line)]
     options = {}
     for command in commands:
         help_text = run([urlkit, command, "--help"]).stdout
