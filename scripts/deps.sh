@@ -16,8 +16,8 @@ python=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed
 packaging=(lintian dpkg-dev fakeroot file pkg-config)
 # Rendering the manual page and checking the completions.
 manual=(man-db groff-base zsh)
-# The style checks: C++, shell scripts, Python.
-style=(clang-format shellcheck python3-flake8)
+# The style checks (C++, shell scripts, Python) and the API reference.
+style=(clang-format shellcheck python3-flake8 doxygen)
 pkgs=()
 for job in "$@"; do
   case $job in

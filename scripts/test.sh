@@ -24,6 +24,11 @@ echo "== style"
 "$root/scripts/check-format.sh"
 "$root/scripts/lint.sh"
 
+# The API reference from the library's headers: a comment Doxygen cannot
+# read fails here.
+echo "== apidoc"
+"$root/scripts/apidoc.sh"
+
 echo "== native: build and test"
 cmake --workflow --preset native
 
