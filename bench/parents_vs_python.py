@@ -23,7 +23,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-GET_TEMPLATE = "{protocol}://{host}{path}"  # the README's example: drop documents and queries
+GET_TEMPLATE = "{protocol}://{host}{path}"  # docs/urlkit.md's example: drop documents and queries
 
 SCHEMES = ["https", "https", "https", "http", "ftp", "HTTP"]
 HOSTS = ["www.example.com", "docs.example.org", "cdn.static-files.net", "shop.example.co.jp",
