@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks the style, builds everything and runs every test: the native
-# preset, then the windows preset with its tests under Wine, the release
-# packages and their tests, then the sanitizer suite and a minute of each
-# fuzz target. Exits non-zero when any fails.
+# Checks the style of every language and builds the API reference, then
+# builds everything and runs every test: the native preset (the
+# documented examples among its tests), then the windows preset with its
+# tests under Wine, the release packages and their tests, then the
+# sanitizer suite and a minute of each fuzz target. Exits non-zero when
+# any fails.
 #
 #   scripts/test.sh
 set -euo pipefail
