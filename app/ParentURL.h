@@ -1,5 +1,6 @@
-// The parent-directory derivation of the main window, kept free of any
-// Windows header so that urlkit shares it.
+/// \file
+/// The parent-directory derivation of the main window, kept free of any
+/// Windows header so that urlkit shares it.
 #pragma once
 
 #include <cstddef>
@@ -11,38 +12,40 @@
 #include "rtl/Exception.h"
 #include "uri/IdURI.h"
 
-// The URL of the directory that encloses AURL: the server, then the path
-// up to its last "/" (one trailing "/" of AURL's path dropped first). With
-// AWithTrailingSlash false that "/" is left off. The server is protocol,
-// "://", the host (in brackets when AURL gave it in brackets) and ":" with
-// the port as written when AURL has a non-empty port. User information,
-// parameters and bookmark never reach the result.
-//
-// Empty when AURL is not at least two UTF-16 code units longer than that
-// server; that is what ends a listing. Never throws for any text, and AURL
-// is used exactly as passed (not trimmed).
-//
-//   GetParentURL(u"http://host/a/b.htm", true)       == u"http://host/a/"
-//   GetParentURL(u"http://host/a/", false)          == u"http://host"
-//   GetParentURL(u"http://host/", true)             == u""
-//   GetParentURL(u"http://u:p@host:8080/a/", true)  == u"http://host:8080/"
-//   GetParentURL(u"http://[::1]/a/b.htm", true)     == u"http://[::1]/a/"
+/// The URL of the directory that encloses AURL: the server, then the path
+/// up to its last "/" (one trailing "/" of AURL's path dropped first). With
+/// AWithTrailingSlash false that "/" is left off. The server is protocol,
+/// "://", the host (in brackets when AURL gave it in brackets) and ":" with
+/// the port as written when AURL has a non-empty port. User information,
+/// parameters and bookmark never reach the result.
+///
+/// Empty when AURL is not at least two UTF-16 code units longer than that
+/// server; that is what ends a listing. Never throws for any text, and AURL
+/// is used exactly as passed (not trimmed).
+///
+/// ```cpp
+///   GetParentURL(u"http://host/a/b.htm", true)       == u"http://host/a/"
+///   GetParentURL(u"http://host/a/", false)          == u"http://host"
+///   GetParentURL(u"http://host/", true)             == u""
+///   GetParentURL(u"http://u:p@host:8080/a/", true)  == u"http://host:8080/"
+///   GetParentURL(u"http://[::1]/a/b.htm", true)     == u"http://[::1]/a/"
+/// ```
 std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash);
 
-// The listing of one press: trims code units up to U+0020 at both ends of
-// AText, then feeds it through GetParentURL(.., true) again and again,
-// calling AOnLine with each non-empty result, nearest directory first.
-// The trimmed text itself is not listed. Always ends: every result after
-// the first is shorter than the one before.
+/// The listing of one press: trims code units up to U+0020 at both ends of
+/// AText, then feeds it through GetParentURL(.., true) again and again,
+/// calling AOnLine with each non-empty result, nearest directory first.
+/// The trimmed text itself is not listed. Always ends: every result after
+/// the first is shorter than the one before.
 void ListParentURLs(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine);
 
-// The same listing, collected.
+/// The same listing, collected.
 std::vector<std::u16string> ListParentURLs(std::u16string_view AText);
 
-// ListParentURLs with its record and text kept from one listing to the
-// next, for a loop over many texts: after the first ones it allocates only
-// for a text longer than those before. One per thread; not for a listing
-// started from inside AOnLine.
+/// ListParentURLs with its record and text kept from one listing to the
+/// next, for a loop over many texts: after the first ones it allocates only
+/// for a text longer than those before. One per thread; not for a listing
+/// started from inside AOnLine.
 class TParentLister {
 public:
   void List(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine);
@@ -52,22 +55,22 @@ private:
   std::u16string FLine;
 };
 
-// A listing stopped at a limit of ListParentURLsLimited. Its message says
-// so, in Japanese, with the two limits; for the window's limits:
-// "一覧が長すぎるため、途中で打ち切りました (1 行は 8192 文字まで、全体で 1048576 文字まで)".
+/// A listing stopped at a limit of ListParentURLsLimited. Its message says
+/// so, in Japanese, with the two limits; for the window's limits:
+/// "一覧が長すぎるため、途中で打ち切りました (1 行は 8192 文字まで、全体で 1048576 文字まで)".
 class EListingTooLong : public rtl::Exception {
 public:
   EListingTooLong(std::size_t ALineLimit, std::size_t ALimit);
   const char* ClassName() const noexcept override { return "EListingTooLong"; }
 };
 
-// The listing with limits, for an output that cannot take any length:
-// ListParentURLs(AText, AOnLine), except that before handing on a line
-// longer than ALineLimit, or one whose length plus 2 (its CR LF) would
-// bring the sum over ALimit, it throws EListingTooLong(ALineLimit, ALimit).
-// The lines handed on before stay handed on. Nothing to list never throws,
-// whatever the limits. The window passes its memo's limits (kMemoLineLimit
-// and kMemoLimit in app/Unit1.h); urlkit streams and uses the unlimited
-// ListParentURLs.
+/// The listing with limits, for an output that cannot take any length:
+/// ListParentURLs(AText, AOnLine), except that before handing on a line
+/// longer than ALineLimit, or one whose length plus 2 (its CR LF) would
+/// bring the sum over ALimit, it throws EListingTooLong(ALineLimit, ALimit).
+/// The lines handed on before stay handed on. Nothing to list never throws,
+/// whatever the limits. The window passes its memo's limits (kMemoLineLimit
+/// and kMemoLimit in app/Unit1.h); urlkit streams and uses the unlimited
+/// ListParentURLs.
 void ListParentURLsLimited(std::u16string_view AText, std::size_t ALineLimit, std::size_t ALimit,
                            const std::function<void(std::u16string_view)>& AOnLine);

@@ -7,8 +7,9 @@ Python: bench/parents.py, and bench/fields.py for get and parse.
 Writes N generated URLs (default 1,000,000) to a temporary file, runs both
 programs of each job on it from stdin, checks that their outputs are
 identical, and reports wall time, the speed ratio and each program's peak
-resident memory. urlkit runs with -j 1: one core against Python's one. urlkit parents runs a second time on a tenth of the
-input: equal peaks show that its memory does not grow with the input.
+resident memory. urlkit runs with -j 1: one core against Python's one.
+urlkit parents runs a second time on a tenth of the input: equal peaks
+show that its memory does not grow with the input.
 get and parse are also given as a share of the URLs per second of
 parents. Exits 1 when any outputs differ.
 """
@@ -22,7 +23,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-GET_TEMPLATE = "{protocol}://{host}{path}"  # the README's example: drop documents and queries
+GET_TEMPLATE = "{protocol}://{host}{path}"  # docs/urlkit.md's example: drop documents and queries
 
 SCHEMES = ["https", "https", "https", "http", "ftp", "HTTP"]
 HOSTS = ["www.example.com", "docs.example.org", "cdn.static-files.net", "shop.example.co.jp",

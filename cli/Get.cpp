@@ -16,6 +16,16 @@ struct TPiece {
   bool Decoded = false;
 };
 
+// Shows TEMPLATE as required in the usage line. It is, but CLI11 never
+// sees it as an option: the template is the first operand (Args.h).
+class TGetFormatter : public CLI::Formatter {
+public:
+  std::string make_option_usage(const CLI::Option* AOpt) const override {
+    const std::string name = AOpt->get_name(true, false);
+    return name == "TEMPLATE" ? name : CLI::Formatter::make_option_usage(AOpt);
+  }
+};
+
 [[noreturn]] void BadTemplate(const std::string& AMsg) { throw CLI::ValidationError("TEMPLATE", AMsg); }
 
 TPiece CompilePlaceholder(std::u16string_view AName) {
@@ -119,6 +129,7 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
       "  {decoded:NAME}    any of the above, percent-decoded: {decoded:query:q}\n"
       "\"{{\" and \"}}\" write braces; any other brace or placeholder is a usage error.");
   // Declared for --help; the template is the first operand.
+  cmd->formatter(std::make_shared<TGetFormatter>());
   auto shown = std::make_shared<std::string>();
   cmd->add_option("TEMPLATE", *shown, "what to print for each URL, e.g. '{host}'");
   auto strict = std::make_shared<bool>(false);

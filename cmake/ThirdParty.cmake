@@ -12,7 +12,7 @@ function(urllist_stage_headers name probe subdir)
   find_path(${name}_HOST_DIR ${probe} PATHS ${_host_include}
             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(NOT ${name}_HOST_DIR)
-    message(FATAL_ERROR "${name} headers not found (${probe}); see README for the packages")
+    message(FATAL_ERROR "${name} headers not found (${probe}); scripts/deps.sh installs the packages")
   endif()
   if(NOT EXISTS ${_stage}/${subdir})
     file(COPY ${${name}_HOST_DIR}/${subdir} DESTINATION ${_stage})

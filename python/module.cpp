@@ -326,9 +326,10 @@ PyMethodDef kUnary[] = {
      "parents(text: str) -> list[str]\n\n"
      "The enclosing directory URLs of text, nearest first, up to the site root,\n"
      "as the window lists them: characters up to U+0020 are trimmed from both\n"
-     "ends first, and each parent is derived from the one before. Port, user\n"
-     "information, parameters and bookmark never reach a result. Empty list for\n"
-     "empty text or a site root. Never raises for any str."},
+     "ends first, and each parent is derived from the one before. The port and\n"
+     "the brackets of an IPv6 host are kept; user information, parameters and\n"
+     "bookmark never reach a result. Empty list for empty text or a site root.\n"
+     "Never raises for any str."},
     {"parse", &Unary<&Parse>, METH_O,
      "parse($module, url, /)\n--\n\n"
      "parse(url: str) -> dict[str, Any]\n\n"
@@ -393,11 +394,12 @@ PYBIND11_MODULE(_urllist, m) {
 
   m.def("parent", &Parent, py::arg("url"), py::arg("trailing_slash") = true,
         "parent(url: str, trailing_slash: bool = True) -> str\n\n"
-        "The URL of the directory that encloses url: protocol, \"://\", host and the\n"
-        "path up to its last \"/\" (one trailing \"/\" of the path dropped first);\n"
-        "without that \"/\" when trailing_slash is false. url is used as given (not\n"
-        "trimmed). Empty when url is not at least two code units longer than\n"
-        "protocol + \"://\" + host. Never raises for any str.");
+        "The URL of the directory that encloses url: the server (protocol, \"://\",\n"
+        "the host, in brackets when url has them, and \":\" with the port when url\n"
+        "has one) and the path up to its last \"/\" (one trailing \"/\" of the path\n"
+        "dropped first); without that \"/\" when trailing_slash is false. url is\n"
+        "used as given (not trimmed). Empty when url is not at least two code units\n"
+        "longer than that server. Never raises for any str.");
   m.def("compose", &Compose, py::arg("fields"), py::arg("auth") = false, py::arg("bookmark") = false,
         "compose(fields: dict[str, Any], auth: bool = False, bookmark: bool = False) -> str\n\n"
         "The URL of the fields, keyed as parse gives them (a missing one is empty),\n"

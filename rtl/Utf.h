@@ -1,11 +1,12 @@
-// UTF-16 <-> UTF-8 conversion, the pieces of both forms that other code
-// walks on its own (surrogates, UTF-8 leads and continuation bytes), blank
-// trimming and decimal numbers as text.
-//
-// Decoding is strict: overlong forms, encoded surrogates, code points above
-// U+10FFFF and truncated sequences make the whole input invalid. Encoding
-// is lenient because UTF-16 text in this system may hold lone surrogates
-// (they come out as U+FFFD, EF BF BD).
+/// \file
+/// UTF-16 <-> UTF-8 conversion, the pieces of both forms that other code
+/// walks on its own (surrogates, UTF-8 leads and continuation bytes), blank
+/// trimming and decimal numbers as text.
+///
+/// Decoding is strict: overlong forms, encoded surrogates, code points above
+/// U+10FFFF and truncated sequences make the whole input invalid. Encoding
+/// is lenient because UTF-16 text in this system may hold lone surrogates
+/// (they come out as U+FFFD, EF BF BD).
 #pragma once
 
 #include <cstddef>
@@ -15,29 +16,29 @@
 
 namespace rtl {
 
-// The halves of a surrogate pair: high (D800..DBFF), then low (DC00..DFFF).
-// They take char32_t, so that a code point may be asked about as well.
+/// The halves of a surrogate pair: high (D800..DBFF), then low (DC00..DFFF).
+/// They take char32_t, so that a code point may be asked about as well.
 constexpr bool IsSurrogate(char32_t ACode) noexcept { return ACode >= 0xD800 && ACode <= 0xDFFF; }
 constexpr bool IsHighSurrogate(char32_t ACode) noexcept { return ACode >= 0xD800 && ACode <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char32_t ACode) noexcept { return ACode >= 0xDC00 && ACode <= 0xDFFF; }
 
-// Whether AText[i], which must exist, and the unit after it are a high and
-// a low surrogate: the two halves of one character. False at the last unit.
+/// Whether AText[i], which must exist, and the unit after it are a high and
+/// a low surrogate: the two halves of one character. False at the last unit.
 constexpr bool IsSurrogatePairAt(std::u16string_view AText, std::size_t i) noexcept {
   return IsHighSurrogate(AText[i]) && i + 1 < AText.size() && IsLowSurrogate(AText[i + 1]);
 }
 
-// The code point of the pair AHigh, ALow.
+/// The code point of the pair AHigh, ALow.
 constexpr char32_t SurrogatePairValue(char16_t AHigh, char16_t ALow) noexcept {
   return 0x10000 + ((char32_t(AHigh) - 0xD800) << 10) + (char32_t(ALow) - 0xDC00);
 }
 
-// What a UTF-8 lead byte starts: how many continuation bytes follow, the
-// payload bits of the lead, and the bounds of the second byte, which are
-// narrower after E0, ED, F0 and F4 (no overlongs, no encoded surrogates,
-// nothing above U+10FFFF). Valid is false for a byte that cannot lead; an
-// ASCII byte leads a sequence of its own (Need 0). Every strict decoder of
-// the system goes through this one table.
+/// What a UTF-8 lead byte starts: how many continuation bytes follow, the
+/// payload bits of the lead, and the bounds of the second byte, which are
+/// narrower after E0, ED, F0 and F4 (no overlongs, no encoded surrogates,
+/// nothing above U+10FFFF). Valid is false for a byte that cannot lead; an
+/// ASCII byte leads a sequence of its own (Need 0). Every strict decoder of
+/// the system goes through this one table.
 struct TUtf8Lead {
   bool Valid;
   unsigned Need;
@@ -57,11 +58,11 @@ constexpr TUtf8Lead Utf8Lead(unsigned char ALead) noexcept {
   return {false, 0, 0, 0, 0};
 }
 
-// Takes the next continuation byte AByte of the sequence that ASeq (from
-// Utf8Lead) describes. False when AByte is outside ASeq's bounds, and so
-// for any value outside 0..255 (-1 for "no byte"); otherwise its six bits
-// join ASeq.Bits and the bounds widen to 80..BF, which hold after the
-// second byte. The count of bytes still to come (Need) is the caller's.
+/// Takes the next continuation byte AByte of the sequence that ASeq (from
+/// Utf8Lead) describes. False when AByte is outside ASeq's bounds, and so
+/// for any value outside 0..255 (-1 for "no byte"); otherwise its six bits
+/// join ASeq.Bits and the bounds widen to 80..BF, which hold after the
+/// second byte. The count of bytes still to come (Need) is the caller's.
 constexpr bool Utf8Continue(TUtf8Lead& ASeq, int AByte) noexcept {
   if (AByte < ASeq.Low || AByte > ASeq.High) return false;
   ASeq.Low = 0x80;
@@ -70,8 +71,8 @@ constexpr bool Utf8Continue(TUtf8Lead& ASeq, int AByte) noexcept {
   return true;
 }
 
-// Writes the scalar value ACode at AOut as one or two UTF-16 code units and
-// returns the position after them.
+/// Writes the scalar value ACode at AOut as one or two UTF-16 code units and
+/// returns the position after them.
 constexpr char16_t* PutUtf16(char16_t* AOut, char32_t ACode) noexcept {
   if (ACode < 0x10000) {
     *AOut++ = static_cast<char16_t>(ACode);
@@ -82,30 +83,30 @@ constexpr char16_t* PutUtf16(char16_t* AOut, char32_t ACode) noexcept {
   return AOut;
 }
 
-// Appends the UTF-8 form of one scalar value (U+FFFD for a surrogate or a
-// value above U+10FFFF).
+/// Appends the UTF-8 form of one scalar value (U+FFFD for a surrogate or a
+/// value above U+10FFFF).
 void AppendUtf8(std::string& AOut, char32_t ACode);
 
-// Appends the UTF-8 form of a UTF-16 text; lone surrogates become U+FFFD.
+/// Appends the UTF-8 form of a UTF-16 text; lone surrogates become U+FFFD.
 void AppendUtf8(std::string& AOut, std::u16string_view AText);
 std::string Utf16ToUtf8(std::u16string_view AText);
 
-// Appends the UTF-16 form of well-formed UTF-8. Returns false, and leaves
-// AOut as it was, when any byte sequence is ill-formed.
+/// Appends the UTF-16 form of well-formed UTF-8. Returns false, and leaves
+/// AOut as it was, when any byte sequence is ill-formed.
 bool AppendUtf16(std::u16string& AOut, std::string_view ABytes);
 
-// The UTF-16 form of well-formed UTF-8, or nothing for ill-formed input.
+/// The UTF-16 form of well-formed UTF-8, or nothing for ill-formed input.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view ABytes);
 
-// Offset of the first byte of the first ill-formed sequence, or npos when
-// ABytes is well-formed.
+/// Offset of the first byte of the first ill-formed sequence, or npos when
+/// ABytes is well-formed.
 std::size_t FindInvalidUtf8(std::string_view ABytes);
 
-// Drops every leading and trailing code unit at or below U+0020 (space and
-// the control characters); U+00A0, U+3000 and other spaces stay.
+/// Drops every leading and trailing code unit at or below U+0020 (space and
+/// the control characters); U+00A0, U+3000 and other spaces stay.
 std::u16string_view Trim(std::u16string_view AText);
 
-// The decimal digits of AValue, without sign or grouping ("0" for 0).
+/// The decimal digits of AValue, without sign or grouping ("0" for 0).
 std::u16string Decimal(std::size_t AValue);
 
 } // namespace rtl

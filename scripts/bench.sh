@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The benchmark table of the README's performance section.
+# The benchmarks and comparisons of docs/performance.md.
 #
 #   URLLIST_BENCH_CORPUS=path/to/urls.txt scripts/bench.sh
 #

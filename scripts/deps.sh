@@ -17,8 +17,8 @@ python=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed
 packaging=(lintian dpkg-dev fakeroot file pkg-config)
 # Rendering the manual page and checking the completions.
 manual=(man-db groff-base zsh)
-# The style check.
-style=(clang-format)
+# The style checks (C++, shell scripts, Python) and the API reference.
+style=(clang-format shellcheck python3-flake8 doxygen)
 # The Public Suffix List and libpsl, which the matcher is compared with.
 suffixes=(publicsuffix libpsl-dev)
 pkgs=()

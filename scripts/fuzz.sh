@@ -70,7 +70,7 @@ for t in "${targets[@]}"; do
   if [ "$(cat "$build/logs/$t.status" 2>/dev/null)" = clean ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-    echo "   $t clean: $runs runs, $rate exec/s, corpus $(ls "$build/corpus/$t" | wc -l) inputs"
+    echo "   $t clean: $runs runs, $rate exec/s, corpus $(find "$build/corpus/$t" -type f | wc -l) inputs"
   else
     status=1
     echo "   $t FAILED; log $log"

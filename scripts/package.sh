@@ -24,8 +24,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 dist=$root/build/dist
 # The package tests are new code built only here, so they get CI's
 # warnings-as-errors too.
-config=(-DURLLIST_BUILD_TESTS=OFF -DURLLIST_BUILD_BENCH=OFF -DURLLIST_PACKAGE_TESTS=$test
-        -DURLLIST_WERROR=$test -DURLLIST_DIST_DIR="$dist")
+config=(-DURLLIST_BUILD_TESTS=OFF -DURLLIST_BUILD_BENCH=OFF "-DURLLIST_PACKAGE_TESTS=$test"
+        "-DURLLIST_WERROR=$test" -DURLLIST_DIST_DIR="$dist")
 mkdir -p "$dist"
 
 echo "== package: Debian package"

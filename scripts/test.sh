@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks the style, builds everything and runs every test: the native
-# preset, then the windows preset with its tests under Wine, the release
-# packages and their tests, then the sanitizer suite and a minute of each
-# fuzz target. Exits non-zero when any fails.
+# Checks the style of every language and builds the API reference, then
+# builds everything and runs every test: the native preset (the
+# documented examples among its tests), then the windows preset with its
+# tests under Wine, the release packages and their tests, then the
+# sanitizer suite and a minute of each fuzz target. Exits non-zero when
+# any fails.
 #
 #   scripts/test.sh
 set -euo pipefail
@@ -17,9 +19,17 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
 
-# One style, kept by clang-format: a source that differs fails at once.
+# One style for every language, checked first: a C++ source that
+# clang-format would change, or a finding of shellcheck or flake8, fails
+# at once.
 echo "== style"
 "$root/scripts/check-format.sh"
+"$root/scripts/lint.sh"
+
+# The API reference from the library's headers: a comment Doxygen cannot
+# read fails here.
+echo "== apidoc"
+"$root/scripts/apidoc.sh"
 
 echo "== native: build and test"
 cmake --workflow --preset native

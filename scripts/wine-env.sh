@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced: sets up the tests' Wine prefix for this shell, to run the
 # Windows programs by hand (`wine build/windows/cli/urlkit.exe ...`);
 # ctest --preset windows needs none of this. The server is started here,

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by every script that runs Wine: the settings they share. The
 # windows test preset (CMakePresets.json) sets the same for ctest, and the
 # native test wine_settings_agree checks that the two agree.
@@ -7,6 +8,7 @@
 #   WINEDEBUG             no Wine messages in the programs' output
 #   WINEDLLOVERRIDES      no debugger on a crash (it would never return),
 #                         and no .NET or HTML engine installers in a new prefix
+# shellcheck disable=SC2034 # read by the scripts that source this file
 urllist_test_prefix=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"

@@ -33,24 +33,24 @@ _urlkit() {
 
   if [[ -z $command ]]; then
     if [[ $cur == -* ]]; then
-      COMPREPLY=($(compgen -W "-h --help --version" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W "-h --help --version" -- "$cur")
     else
-      COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
     fi
     return
   fi
 
   case $prev in
     -f | --file)
-      COMPREPLY=($(compgen -f -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
     -j | --jobs)
-      COMPREPLY=($(compgen -W "1 2 4 8 $(nproc 2>/dev/null)" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 $(nproc 2>/dev/null)" -- "$cur")
       return
       ;;
     -s | --set)
-      COMPREPLY=($(compgen -S = -W "protocol username password host port path document params bookmark" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -S = -W "protocol username password host port path document params bookmark" -- "$cur")
       compopt -o nospace 2>/dev/null
       return
       ;;
@@ -65,11 +65,11 @@ _urlkit() {
   esac
 
   if [[ $cur == -* && -z $after_dashes ]]; then
-    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   elif [[ $command == get && $operands -eq 0 ]]; then
     local placeholders="{protocol} {username} {password} {host} {port} {path} {document} {params}
       {bookmark} {url} {parent} {query: {query-all: {decoded:"
-    COMPREPLY=($(compgen -W "$placeholders" -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -W "$placeholders" -- "$cur")
     compopt -o nospace 2>/dev/null
   fi
 } && complete -F _urlkit urlkit

@@ -9,8 +9,9 @@
 Text is str; a lone surrogate in it reaches the library as that one UTF-16
 code unit. Nothing is fetched or looked up.
 """
-from ._urllist import (URIError, __version__, compose, params_encode, parent, parents, parse,
-                       path_encode, url_decode, url_encode)
+from ._urllist import (URIError, compose, params_encode, parent, parents, parse, path_encode, url_decode,
+                       url_encode)
+from ._urllist import __version__  # noqa: F401 (the package's version, not in __all__)
 
 __all__ = ["URIError", "compose", "params_encode", "parent", "parents", "parse", "path_encode",
            "url_decode", "url_encode"]

@@ -7,9 +7,12 @@ V3 = "{urn:schemas-microsoft-com:asm.v3}"
 
 root = ET.parse(sys.argv[1]).getroot()
 fail = []
+
+
 def check(cond, what):
     if not cond:
         fail.append(what)
+
 
 check(root.tag == V1 + "assembly" and root.get("manifestVersion") == "1.0", "assembly element")
 own = root.find(V1 + "assemblyIdentity")

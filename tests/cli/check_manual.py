@@ -36,7 +36,7 @@ def section(text, title):
 
 def commands_and_options(urlkit):
     top = run([urlkit, "--help"]).stdout
-    commands = [l.split()[0] for l in section(top, "Subcommands") if re.match(r"^  \w", l)]
+    commands = [line.split()[0] for line in section(top, "Subcommands") if re.match(r"^  \w", line)]
     options = {}
     for command in commands:
         help_text = run([urlkit, command, "--help"]).stdout
@@ -87,6 +87,12 @@ def main():
     text = text.replace("\u2010", "-").replace("\u2212", "-")
     named = set(OPTION.findall(text))
     words = set(re.findall(r"\w+", text))
+    # The footer names the version that urlkit reports.
+    version = run([opts.urlkit, "--version"]).stdout.split()[-1]
+    with open(opts.page, encoding="utf-8") as f:
+        title = next((line.strip() for line in f if line.startswith(".TH ")), "")
+    if f'"urllist {version}"' not in title:
+        problems.append(f"the page's .TH line does not name urllist {version}: {title!r}")
     for command in commands:
         if command not in words:
             problems.append(f"the page does not name the command {command}")
