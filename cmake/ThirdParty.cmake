@@ -21,8 +21,12 @@ function(urllist_stage_headers name probe subdir)
   target_include_directories(urllist_${name} SYSTEM INTERFACE $<BUILD_INTERFACE:${_stage}>)
 endfunction()
 
-urllist_stage_headers(cli11 CLI/CLI.hpp CLI)
-urllist_stage_headers(json nlohmann/json.hpp nlohmann)
+# Only urlkit and its tests use these two: the Python package's own build
+# (setup.py) goes without them.
+if(URLLIST_BUILD_CLI)
+  urllist_stage_headers(cli11 CLI/CLI.hpp CLI)
+  urllist_stage_headers(json nlohmann/json.hpp nlohmann)
+endif()
 
 if(URLLIST_BUILD_TESTS)
   if(CMAKE_CROSSCOMPILING)

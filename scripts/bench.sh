@@ -10,8 +10,8 @@
 # callgrind, and prints the table. Then times urlkit parents against the
 # same job in plain Python, with -j 1, 2, 4, 8 and all cores against cat
 # writing the same output, the Python
-# package urllist against plain Python, and examples/dask_parents.py on 1,
-# 2 and 4 local workers against urlkit.
+# package urllist against plain Python, and examples/dask_parents.py on
+# local clusters of 1, 2, 4, 8 and all cores against urlkit -j of as many.
 #
 # Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
 # generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
@@ -59,7 +59,7 @@ if cmake --build "$build" --target help | grep -q urllist_python; then
   PYTHONPATH=$build/python /usr/bin/python3 bench/module_vs_python.py --urls "${URLLIST_BENCH_URLS:-1000000}" \
     | tee "$out/module.txt"
   echo
-  echo "== examples/dask_parents.py on 1, 2 and 4 local workers against urlkit parents" >&2
+  echo "== examples/dask_parents.py on 1, 2, 4, 8 and all-core local clusters against urlkit parents -j" >&2
   PYTHONPATH=$build/python /usr/bin/python3 bench/dask_parents_bench.py "$build/cli/urlkit" \
     --urls "${URLLIST_BENCH_URLS:-1000000}" | tee "$out/dask.txt"
 else

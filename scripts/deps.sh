@@ -11,8 +11,10 @@ common=(cmake make ninja-build g++ python3 libcli11-dev nlohmann-json3-dev libid
 cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
        wine wine64 fonts-wine fonts-liberation)
 display=(xvfb xauth x11-utils imagemagick)
-# The Python package, its tests and the Dask example.
-python=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
+# The Python package, its tests and the Dask example; pyproject.toml's
+# offline build (sdist, wheel, pip into a venv).
+python=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed
+        python3-setuptools python3-wheel python3-pybind11 python3-build python3-venv python3-pip)
 # Building, linting and testing the release packages.
 packaging=(lintian dpkg-dev fakeroot file pkg-config)
 # Rendering the manual page and checking the completions.
@@ -31,7 +33,8 @@ for job in "$@"; do
                   "${packaging[@]}" "${manual[@]}" "${style[@]}" "${suffixes[@]}") ;;
     bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind time liburiparser-dev
                   libboost-url1.81-dev libcurl4-openssl-dev "${python[@]}") ;;
-    package) pkgs+=("${common[@]}" "${cross[@]}" "${packaging[@]}") ;;
+    # The .deb carries the Python module for Debian's python3.
+    package) pkgs+=("${common[@]}" "${cross[@]}" "${packaging[@]}" python3-dev pybind11-dev) ;;
     fuzz)  pkgs+=("${common[@]}" clang libclang-rt-14-dev) ;;
     icon)  pkgs+=(python3 librsvg2-bin imagemagick) ;;
     *) echo "deps.sh: unknown job '$job'" >&2; exit 2 ;;

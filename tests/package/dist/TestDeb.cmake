@@ -4,6 +4,7 @@
 # Run as a CTest test with -P:
 #   -DDEB=<urllist_x.y.z_arch.deb> -DVERSION -DROOT -DLIBDIR=<lib/...>
 #   -DBUILD_DIR=<the build it was made from, for its install rules>
+#   [-DPYTHON=<the interpreter of its Python module> -DPYTHON_DIR=<lib/python3/dist-packages>]
 cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
@@ -110,12 +111,25 @@ foreach(path IN LISTS required)
     fail("missing: ${path}")
   endif()
 endforeach()
+if(PYTHON_DIR)
+  foreach(file __init__.py __init__.pyi py.typed)
+    if(NOT usr/${PYTHON_DIR}/urllist/${file} IN_LIST paths)
+      fail("missing: usr/${PYTHON_DIR}/urllist/${file}")
+    endif()
+  endforeach()
+  set(module ${paths})
+  list(FILTER module INCLUDE REGEX "^usr/${PYTHON_DIR}/urllist/_urllist\\.[^/]+\\.so$")
+  if(NOT module)
+    fail("no Python module usr/${PYTHON_DIR}/urllist/_urllist.*.so")
+  endif()
+endif()
 
-# -- lintian: no errors. The one warning allowed: no-manual-page, until
-# urlkit's install rules bring the manual page.
-execute_process(COMMAND lintian --pedantic ${DEB} OUTPUT_VARIABLE lint ERROR_VARIABLE lint_err RESULT_VARIABLE rc)
+# -- lintian: no errors, and of its notes none on hardening. The one
+# warning allowed: no-manual-page, until urlkit's install rules bring the
+# manual page.
+execute_process(COMMAND lintian --pedantic -I ${DEB} OUTPUT_VARIABLE lint ERROR_VARIABLE lint_err RESULT_VARIABLE rc)
 message(STATUS "lintian:\n${lint}")
-string(REGEX MATCHALL "(^|\n)[EW]: [^\n]+" bad "${lint}")
+string(REGEX MATCHALL "(^|\n)([EW]: |I: [^ ]+ hardening-)[^\n]+" bad "${lint}")
 foreach(tag IN LISTS bad)
   string(STRIP "${tag}" tag)
   if(tag MATCHES "^W: urllist: no-manual-page \\[usr/bin/urlkit\\]$" AND NOT "the manual page" IN_LIST optional)
@@ -142,6 +156,17 @@ endif()
 run("urlkit parents" ${ROOT}/usr/bin/urlkit parents "http://host/a/b/c.htm")
 if(NOT run_output STREQUAL "http://host/a/b/\nhttp://host/a/\nhttp://host/\n")
   fail("urlkit parents printed \"${run_output}\"")
+endif()
+
+if(PYTHON_DIR)
+  # -I: nothing but the unpacked copy can be found. Lines, not "; ", which
+  # would split the argument.
+  run("the Python module" ${PYTHON} -I -c
+      "import sys\nsys.path.insert(0, sys.argv[1])\nimport urllist\nprint(urllist.__version__, urllist.parents('http://host/a/b.htm'))"
+      ${ROOT}/usr/${PYTHON_DIR})
+  if(NOT run_output STREQUAL "${VERSION} ['http://host/a/', 'http://host/']\n")
+    fail("the Python module printed \"${run_output}\"")
+  endif()
 endif()
 
 if(failures)
