@@ -57,14 +57,15 @@ std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash) {
   return result;
 }
 
-void TParentLister::List(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine) {
+void TParentLister::List(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine,
+                         std::size_t AMaxLines) {
   // Each step is GetParentURL(current, true). One record and one text
   // serve the whole listing: once parsed, the current text lives on in
   // the record's fields, so the next result is written over it; and the
   // results grow shorter (after at most one longer step for text without
   // "://"), so the first steps' buffers hold all later ones.
   std::u16string_view current = rtl::Trim(AText);
-  for (;;) {
+  for (std::size_t listed = 0; listed < AMaxLines; ++listed) {
     FURI.SetURI(current); // every field anew: the empty text empties them all
     ParentInto(FURI, current.size(), true, FLine);
     if (FLine.empty()) return;

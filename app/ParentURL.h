@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,7 +49,10 @@ std::vector<std::u16string> ListParentURLs(std::u16string_view AText);
 /// started from inside AOnLine.
 class TParentLister {
 public:
-  void List(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine);
+  /// At most AMaxLines of the listing: the nearest ones, and no step is
+  /// taken past the last of them.
+  void List(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine,
+            std::size_t AMaxLines = SIZE_MAX);
 
 private:
   IdURI::TIdURI FURI;

@@ -16,6 +16,11 @@ void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, con
   });
 }
 
+std::string TLeadingOperandFormatter::make_option_usage(const CLI::Option* AOpt) const {
+  const std::string name = AOpt->get_name(true, false);
+  return name == FName ? name : CLI::Formatter::make_option_usage(AOpt);
+}
+
 void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription) {
   ACmd.add_flag("--strict", AStrict, ADescription);
 }

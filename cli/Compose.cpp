@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
+#include "cli/DefaultScheme.h"
 #include "cli/Fields.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
@@ -61,7 +62,8 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
       "composed and stdin is not read.\n"
       "User information and bookmark are left out unless asked for; a default port\n"
       "(80 for http, 443 for https, 21 for ftp) is left out. Nothing is escaped.\n"
-      "An empty protocol or host is an error.");
+      "An empty protocol or host is an error; with --default-scheme, an empty\n"
+      "protocol is SCHEME.");
   struct TOptions {
     std::vector<std::string> Sets;
     bool Auth = false;
@@ -85,17 +87,19 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
             return {};
           },
           ""));
+  auto scheme = AddDefaultScheme(*cmd, "the protocol of a URL whose protocol is empty");
   AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", "",
-            [opts, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
+            [opts, scheme, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
               IdURI::TIdURIOptionalFieldsSet optional;
               if (opts->Auth) optional.Include(IdURI::ofAuthInfo);
               if (opts->Bookmark) optional.Include(IdURI::ofBookmark);
-              auto applySets = [sets = opts->Sets](IdURI::TIdURI& AURI) {
+              auto applySets = [sets = opts->Sets, scheme = *rtl::Utf8ToUtf16(*scheme)](IdURI::TIdURI& AURI) {
                 for (const std::string& s : sets) {
                   const std::size_t eq = s.find('=');
                   (AURI.*FindField(std::string_view(s).substr(0, eq))->Set)(
                       *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
                 }
+                if (AURI.Protocol().empty()) AURI.SetProtocol(scheme);
               };
 
               if (AOperands.empty() && AContext.Out.Options().Files.empty() && !opts->Sets.empty()) {

@@ -1,5 +1,6 @@
 #include "app/ParentURL.h"
 #include "cli/Commands.h"
+#include "cli/DefaultScheme.h"
 #include "cli/Fields.h"
 #include "cli/Query.h"
 #include "rtl/Utf.h"
@@ -134,20 +135,22 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
   cmd->add_option("TEMPLATE", *shown, "what to print for each URL, e.g. '{host}'");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not a line");
+  auto scheme = AddDefaultScheme(*cmd, "read URLs without a scheme (//host/x, host/x) with SCHEME");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
-            [strict](std::vector<std::string>& AOperands) -> TEachInput {
+            [strict, scheme](std::vector<std::string>& AOperands) -> TEachInput {
               if (AOperands.empty()) throw CLI::RequiredError("TEMPLATE");
               auto pieces = std::make_shared<const std::vector<TPiece>>(CompileTemplate(AOperands.front()));
               AOperands.erase(AOperands.begin());
               // Each worker runs a copy, with a record and a text of its own for all its URLs.
-              return [pieces, strict = *strict, uri = IdURI::TIdURI(),
-                      line = std::u16string()](std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
+              TEachInput each = [pieces, strict = *strict, uri = IdURI::TIdURI(), line = std::u16string()](
+                                    std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
                 line.clear();
                 for (const TPiece& piece : *pieces) AppendValue(line, piece, uri, AText);
                 AOut.Line(line);
               };
+              return ReadWithDefaultScheme(*scheme, std::move(each));
             });
 }
 

@@ -36,7 +36,8 @@ int Run(std::vector<std::string> AArgs) {
   urlkit::TContext context{out, 0, {}};
 
   const std::string version = std::string("urlkit ") + URLLIST_VERSION;
-  CLI::App app{"urlkit: URL parent listing, parsing, composing and percent-encoding.", "urlkit"};
+  CLI::App app{"urlkit: URL parent listing, parsing, editing, normalizing, resolving, composing and percent-encoding.",
+               "urlkit"};
   app.set_version_flag("--version", version);
   app.require_subcommand(0, 1); // a missing or unknown command is reported below
   urlkit::AddParents(app, context);
@@ -45,6 +46,9 @@ int Run(std::vector<std::string> AArgs) {
   urlkit::AddCompose(app, context);
   urlkit::AddEncode(app, context);
   urlkit::AddDecode(app, context);
+  urlkit::AddEdit(app, context);
+  urlkit::AddNormalize(app, context);
+  urlkit::AddResolve(app, context);
   // Set after the commands were added: a command takes over its parent's
   // footer when it is created, and would show this one twice.
   app.footer(kFooter);

@@ -92,8 +92,9 @@ else()
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/CompressManPages.cmake)
   set(CPACK_PACKAGE_DESCRIPTION "\
 urlkit lists every enclosing directory URL of a URL, nearest first, up to
-the site root, and parses, composes, percent-encodes and decodes URLs, for
-scripts: one input per line, UTF-8, JSON for the parsed fields.
+the site root, and parses, edits, normalizes, resolves, composes,
+percent-encodes and decodes URLs, for scripts: one input per line, UTF-8,
+JSON for the parsed fields.
 
 The package also holds the C++20 URI record library behind it (TIdURI) as
 static libraries with their headers, a CMake package (find_package(urllist))

@@ -1,5 +1,6 @@
 # bash completion for urlkit: the commands, each command's options, files
-# after -f/--file, and the placeholders of get's template.
+# after -f/--file, field names after --set and --drop, schemes after
+# --default-scheme, and the placeholders of get's template.
 
 _urlkit() {
   local cur prev words cword
@@ -12,7 +13,7 @@ _urlkit() {
     cword=$COMP_CWORD
   fi
 
-  local commands="parents parse get compose encode decode"
+  local commands="parents parse get compose encode decode edit normalize resolve"
   local common="-h --help --version -j --jobs -f --file -z --null -u --unique"
 
   # The command is the first word after the options of urlkit itself.
@@ -25,7 +26,8 @@ _urlkit() {
       after_dashes=1
     elif [[ -n $after_dashes || $w != -* ]]; then
       case ${words[i - 1]} in
-        -j | --jobs | -f | --file | -s | --set) [[ -z $after_dashes ]] && continue ;;
+        -j | --jobs | -f | --file | -s | --set | --drop | --keep-query | --drop-query | --append-query | --base | \
+          --default-scheme | --depth) [[ -z $after_dashes ]] && continue ;;
       esac
       operands=$((operands + 1))
     fi
@@ -54,13 +56,33 @@ _urlkit() {
       compopt -o nospace 2>/dev/null
       return
       ;;
+    --drop)
+      mapfile -t COMPREPLY < <(compgen -W "protocol username password host port path document params bookmark auth" -- "$cur")
+      return
+      ;;
+    --default-scheme)
+      mapfile -t COMPREPLY < <(compgen -W "https http ftp ws wss file" -- "$cur")
+      return
+      ;;
+    --keep-query | --drop-query | --append-query | --base | --depth)
+      return
+      ;;
   esac
 
   local options
+  local scheme="--default-scheme"
   case $command in
-    parents | parse | get | decode) options="$common --strict" ;;
-    compose) options="$common --auth --bookmark -s --set" ;;
-    encode) options="$common --path --params --url" ;;
+    parents) options="$common --strict --depth $scheme" ;;
+    parse | get) options="$common --strict $scheme" ;;
+    decode) options="$common --strict --form" ;;
+    compose) options="$common --auth --bookmark -s --set $scheme" ;;
+    encode) options="$common --path --params --component --url --keep-escapes $scheme" ;;
+    edit)
+      options="$common -s --set --drop --keep-query --drop-query --append-query --sort-query --punycode --idn
+        --normalize --base $scheme"
+      ;;
+    normalize) options="$common --punycode --idn $scheme" ;;
+    resolve) options="$common $scheme" ;;
     *) return ;;
   esac
 
