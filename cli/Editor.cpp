@@ -33,6 +33,13 @@ bool Before(Text A, Text B) noexcept {
                                       [&](char16_t x, char16_t y) { return rank(x) < rank(y); });
 }
 
+int HexValue(char16_t c) noexcept {
+  return c >= u'0' && c <= u'9'   ? c - u'0'
+         : c >= u'a' && c <= u'f' ? c - u'a' + 10
+         : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                  : -1;
+}
+
 // APath as it reads with APrefix before it, in ABuffer, which APath may view.
 Text Prefixed(Text APrefix, Text APath, std::u16string& ABuffer) {
   if (APath.data() == ABuffer.data() && !ABuffer.empty()) {
@@ -45,6 +52,40 @@ Text Prefixed(Text APrefix, Text APath, std::u16string& ABuffer) {
 }
 
 } // namespace
+
+void DecodeQueryKey(std::u16string_view AKey, std::u16string& AOut, std::string& ABytes) {
+  ABytes.clear();
+  for (std::size_t i = 0; i < AKey.size(); ++i) {
+    const char16_t c = AKey[i];
+    if (c == u'%' && i + 2 < AKey.size() && HexValue(AKey[i + 1]) >= 0 && HexValue(AKey[i + 2]) >= 0) {
+      ABytes.push_back(static_cast<char>(HexValue(AKey[i + 1]) * 16 + HexValue(AKey[i + 2])));
+      i += 2;
+    } else if (c < 0x80) {
+      ABytes.push_back(c == u'+' ? ' ' : static_cast<char>(c));
+    } else if (rtl::IsSurrogatePairAt(AKey, i)) {
+      rtl::AppendUtf8(ABytes, rtl::SurrogatePairValue(c, AKey[i + 1]));
+      ++i;
+    } else {
+      rtl::AppendUtf8(ABytes, c); // a lone surrogate gives U+FFFD
+    }
+  }
+  AOut.clear();
+  if (rtl::AppendUtf16(AOut, ABytes)) return;
+  // U+FFFD for each ill-formed sequence, as far as it is a prefix of one
+  // that could be well-formed.
+  for (std::size_t i = 0; i < ABytes.size();) {
+    rtl::TUtf8Lead seq = rtl::Utf8Lead(static_cast<unsigned char>(ABytes[i]));
+    std::size_t next = i + 1;
+    bool ok = seq.Valid;
+    for (unsigned k = 0; ok && k < seq.Need; ++k) {
+      ok = next < ABytes.size() && rtl::Utf8Continue(seq, static_cast<unsigned char>(ABytes[next]));
+      next += ok;
+    }
+    char16_t units[2];
+    AOut.append(units, rtl::PutUtf16(units, ok ? seq.Bits : 0xFFFD));
+    i = next;
+  }
+}
 
 std::optional<TEditField> FindEditField(std::string_view AName, bool AWithAuth) noexcept {
   for (const TFieldName& f : kFieldNames)
@@ -181,9 +222,9 @@ void TUrlEditor::EditPath(IdURI::TUriReference& AParts) {
     else if (e.Field == TEditField::Document) document = e.Value;
   }
   FPath.assign(directory);
-  // The path field ends at its last "/": a directory set without one
-  // still comes before the document.
-  if (!directory.empty() && directory.back() != u'/' && !document.empty()) FPath.push_back(u'/');
+  // The path field ends at its last "/": a directory set without one gets
+  // it, so that it reads back as the same path and document.
+  if (!directory.empty() && directory.back() != u'/') FPath.push_back(u'/');
   FPath.append(document);
   AParts.Path = FPath;
 }
@@ -202,7 +243,7 @@ void TUrlEditor::EditQuery(std::u16string_view AQuery) {
     Text key = piece.substr(0, piece.find(u'='));
     std::size_t keyAt = npos;
     if (keys && key.find_first_of(u"%+") != npos) {
-      IdURI::FormDecode(key, FKey);
+      DecodeQueryKey(key, FKey, FKeyBytes);
       keyAt = FKeys.size();
       FKeys.append(FKey);
       key = FKey;

@@ -30,14 +30,14 @@
 //
 // An empty value leaves a field out with its delimiter: --set params= or
 // --drop params writes no "?", --drop port no ":". A path set without a
-// trailing "/" gets one when a document follows it. Setting a user name,
+// trailing "/" gets one. Setting a user name,
 // password, host or port on a URL without an authority gives it one; a URL
 // with an authority has a path that is empty or begins with "/", and one
 // is put in front of a path that an edit left without it.
 //
 // The query is a list of pairs split at "&", each a key up to its first
-// "=". A pattern matches the key decoded as a form sends it ("+" a space,
-// escapes decoded), and a pair stays when it matches a --keep-query
+// "=". A pattern matches the key as DecodeQueryKey reads it, and a pair
+// stays when it matches a --keep-query
 // pattern (if any is given) and no --drop-query pattern. Appended pairs go
 // after the others, key and value escaped by ComponentEncode. --sort-query
 // orders all of them by their decoded keys, code point by code point,
@@ -58,6 +58,15 @@
 namespace urlkit {
 
 enum class TEditField { Protocol, Username, Password, Host, Port, Path, Document, Params, Bookmark, Auth };
+
+// A query key as patterns and --sort-query read it, decoded as a form
+// sends it: "+" a space, each "%XX" its byte, every other character its
+// UTF-8 bytes, and the bytes read as UTF-8, with U+FFFD for each sequence
+// that is not. A "%" that starts no escape stays a "%" (URLDecode would drop
+// it with the two characters after it), so that a key reads the same
+// before and after --normalize, which only rewrites escapes. ABytes is a
+// buffer used again from call to call.
+void DecodeQueryKey(std::u16string_view AKey, std::u16string& AOut, std::string& ABytes);
 
 // The field called AName ("auth" only when AWithAuth), or none.
 std::optional<TEditField> FindEditField(std::string_view AName, bool AWithAuth) noexcept;
@@ -118,6 +127,7 @@ private:
   bool FEditsAuthority = false, FEditsPath = false, FEditsQuery = false, FEditsParts = false;
   std::u16string FResolved, FEdited, FNormalized;
   std::u16string FAuthority, FHost, FPath, FQuery, FKeys, FKey;
+  std::string FKeyBytes;
   std::vector<TKeptPair> FPairs;
 };
 
