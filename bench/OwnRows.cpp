@@ -110,7 +110,8 @@ std::size_t WidenReused() {
 }
 
 // The strict decoder against those floors: into a new text, into one used
-// again, and over text that is mostly not ASCII.
+// again, and over text that is mostly not ASCII; the encoder against the
+// memcpy.
 template <const bench::TCorpus& (*AInput)()>
 std::size_t Utf8ToUtf16() {
   for (const std::string& text : AInput().utf8) {
@@ -130,6 +131,19 @@ std::size_t AppendUtf16Reused() {
   return C().utf8.size();
 }
 
+// And back: each UTF-16 text into one std::string used again, as urlkit
+// writes its output.
+template <const bench::TCorpus& (*AInput)()>
+std::size_t AppendUtf8Reused() {
+  std::string bytes;
+  for (const std::u16string& text : AInput().utf16) {
+    bytes.clear();
+    rtl::AppendUtf8(bytes, text);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  return AInput().utf16.size();
+}
+
 [[maybe_unused]] const bool registered =
     bench::AddRow({"parse/TIdURI", false, ParseFresh, bench::Urls}) &&
     bench::AddRow({"parse/TIdURI reused", false, ParseReused, bench::Urls}) &&
@@ -142,6 +156,9 @@ std::size_t AppendUtf16Reused() {
     bench::AddRow({"limit/widen into a reused u16string", false, WidenReused, bench::Urls}) &&
     bench::AddRow({"limit/Utf8ToUtf16", false, Utf8ToUtf16<bench::Urls>, bench::Urls}) &&
     bench::AddRow({"limit/AppendUtf16 into a reused u16string", false, AppendUtf16Reused, bench::Urls}) &&
-    bench::AddRow({"limit non-ASCII/Utf8ToUtf16", false, Utf8ToUtf16<bench::NonAscii>, bench::NonAscii});
+    bench::AddRow({"limit/AppendUtf8 into a reused string", false, AppendUtf8Reused<bench::Urls>, bench::Urls}) &&
+    bench::AddRow({"limit non-ASCII/Utf8ToUtf16", false, Utf8ToUtf16<bench::NonAscii>, bench::NonAscii}) &&
+    bench::AddRow(
+        {"limit non-ASCII/AppendUtf8 into a reused string", false, AppendUtf8Reused<bench::NonAscii>, bench::NonAscii});
 
 } // namespace
