@@ -91,27 +91,9 @@ std::size_t Memcpy() {
   return C().utf8.size();
 }
 
-std::size_t Widen() {
-  for (const std::string& url : C().utf8) {
-    const std::u16string wide = bench::Widened(url);
-    benchmark::DoNotOptimize(wide.data());
-  }
-  return C().utf8.size();
-}
-
-// The same into one text used again: the floor of decoding into it.
-std::size_t WidenReused() {
-  std::u16string wide;
-  for (const std::string& url : C().utf8) {
-    bench::WidenInto(url, wide);
-    benchmark::DoNotOptimize(wide.data());
-  }
-  return C().utf8.size();
-}
-
-// The strict decoder against those floors: into a new text, into one used
-// again, and over text that is mostly not ASCII; the encoder against the
-// memcpy.
+// The strict decoder against the widening floors (bench/Widen.h): into a
+// new text, into one used again, and over text that is mostly not ASCII;
+// the encoder against the memcpy.
 template <const bench::TCorpus& (*AInput)()>
 std::size_t Utf8ToUtf16() {
   for (const std::string& text : AInput().utf8) {
@@ -152,8 +134,8 @@ std::size_t AppendUtf8Reused() {
     bench::AddRow({"listing/GetParentURL", false, Listing, bench::Urls}) &&
     bench::AddRow({"listing/TParentLister reused", false, ListingReused, bench::Urls}) &&
     bench::AddRow({"limit/memcpy", false, Memcpy, bench::Urls}) &&
-    bench::AddRow({"limit/widen to u16string", false, Widen, bench::Urls}) &&
-    bench::AddRow({"limit/widen into a reused u16string", false, WidenReused, bench::Urls}) &&
+    bench::AddRow({"limit/widen to u16string", false, bench::WidenRow<bench::Urls>, bench::Urls}) &&
+    bench::AddRow({"limit/widen into a reused u16string", false, bench::WidenReusedRow<bench::Urls>, bench::Urls}) &&
     bench::AddRow({"limit/Utf8ToUtf16", false, Utf8ToUtf16<bench::Urls>, bench::Urls}) &&
     bench::AddRow({"limit/AppendUtf16 into a reused u16string", false, AppendUtf16Reused, bench::Urls}) &&
     bench::AddRow({"limit/AppendUtf8 into a reused string", false, AppendUtf8Reused<bench::Urls>, bench::Urls}) &&
