@@ -1,5 +1,6 @@
 #include "cli/Json.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "rtl/Utf.h"
@@ -43,8 +44,7 @@ const char16_t* FindEscaped(const char16_t* AIn, const char16_t* AEnd) noexcept 
 
 } // namespace
 
-char* PutJsonString(char* AOut, std::u16string_view AText) noexcept {
-  *AOut++ = '"';
+char* PutJsonChars(char* AOut, std::u16string_view AText) noexcept {
   const char16_t* in = AText.data();
   const char16_t* const end = in + AText.size();
   while (true) {
@@ -73,14 +73,28 @@ char* PutJsonString(char* AOut, std::u16string_view AText) noexcept {
     }
     }
   }
-  *AOut++ = '"';
   return AOut;
 }
 
+TJsonLine& TJsonLine::LongString(std::u16string_view AText) {
+  char* at = Room(2 + 6 * kPiece); // the quotes and the first piece
+  *at++ = '"';
+  while (AText.size() > kPiece) {
+    const std::size_t n = rtl::IsHighSurrogate(AText[kPiece - 1]) ? kPiece - 1 : kPiece; // no pair split
+    at = PutJsonChars(at, AText.substr(0, n));
+    AText.remove_prefix(n);
+    FAt = static_cast<std::size_t>(at - FBuffer.data());
+    at = Room(1 + 6 * std::min(AText.size(), kPiece)); // the closing quote and the next piece
+  }
+  at = PutJsonChars(at, AText);
+  *at++ = '"';
+  FAt = static_cast<std::size_t>(at - FBuffer.data());
+  return *this;
+}
+
 void AppendJsonString(std::string& AOut, std::u16string_view AText) {
-  const std::size_t at = AOut.size();
-  AOut.resize(at + JsonStringBound(AText.size()));
-  AOut.resize(static_cast<std::size_t>(PutJsonString(AOut.data() + at, AText) - AOut.data()));
+  TJsonLine line(AOut, AOut.size());
+  AOut.resize(line.String(AText).Text().size());
 }
 
 } // namespace urlkit

@@ -187,6 +187,20 @@ TEST(AppendJsonString, AnEscapeAtEveryPlace) {
   }
 }
 
+// A long text is written in pieces of 4096 units: a surrogate pair, an
+// escape or a lone surrogate at each place around the end of a piece.
+TEST(AppendJsonString, LongTextsAcrossTheEndsOfThePieces) {
+  for (std::size_t before = 4093; before <= 4097; ++before) {
+    for (const std::u16string_view tail : {u"\xD83D\xDE00z", u"\"\n", u"\xD83Dz", u"\xDE00"}) {
+      std::u16string text(before, u'a');
+      text.append(tail).append(5000, u'\u00e9');
+      std::string out;
+      urlkit::AppendJsonString(out, text);
+      EXPECT_EQ(out, LibraryJson(text)) << before;
+    }
+  }
+}
+
 // A line of many pieces grows its room as it goes, from an empty buffer,
 // and a shorter line in the same buffer after it is only that line.
 TEST(TJsonLine, GrowsItsRoomAndStartsEachLineAtTheStart) {
