@@ -1,3 +1,5 @@
+#include <array>
+
 #include "cli/Commands.h"
 #include "cli/Fields.h"
 #include "cli/Json.h"
@@ -19,37 +21,28 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an object");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
             [strict](std::vector<std::string>&) -> TEachInput {
+              // The keys with what goes before them, made once: "{\"protocol\":", ",\"username\":", ...
+              std::array<std::string, kFields.size()> keys;
+              for (std::size_t i = 0; i < kFields.size(); ++i)
+                keys[i].append(i == 0 ? "{" : ",").append("\"").append(kFields[i].Name).append("\":");
               // Each worker runs a copy, with a record and texts of its own for all its URLs.
-              return [strict = *strict, uri = IdURI::TIdURI(), line = std::string(), normalized = std::u16string()](
-                         std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
+              return [strict = *strict, keys, uri = IdURI::TIdURI(), buffer = std::string(),
+                      normalized = std::u16string()](std::u16string_view AText, const TInputPlace&,
+                                                     TOutput& AOut) mutable {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
-                line.clear();
-                line.reserve(192 + AText.size() * 2);
-                char sep = '{';
-                for (const TField& f : kFields) {
-                  line.push_back(sep);
-                  sep = ',';
-                  line.append("\"").append(f.Name).append("\":");
-                  AppendJsonString(line, (uri.*f.Get)());
-                }
-                line.append(",\"ipVersion\":\"").append(IPVersionName(uri.IPVersion())).append("\"");
+                TJsonLine line(buffer);
+                for (std::size_t i = 0; i < kFields.size(); ++i) line.Raw(keys[i]).String((uri.*kFields[i].Get)());
+                line.Raw(",\"ipVersion\":\"").Raw(IPVersionName(uri.IPVersion())).Raw("\"");
                 normalized.assign(AText);
                 IdURI::TIdURI::NormalizePath(normalized);
-                line.append(",\"normalized\":");
-                AppendJsonString(line, normalized);
-                line.append(",\"query\":[");
+                line.Raw(",\"normalized\":").String(normalized).Raw(",\"query\":[");
                 bool first = true;
                 ForEachQueryPair(uri.Params(), [&](std::u16string_view AKey, std::u16string_view AValue) {
-                  line.append(first ? "{\"key\":" : ",{\"key\":");
+                  line.Raw(first ? "{\"key\":" : ",{\"key\":").String(AKey).Raw(",\"value\":").String(AValue).Raw("}");
                   first = false;
-                  AppendJsonString(line, AKey);
-                  line.append(",\"value\":");
-                  AppendJsonString(line, AValue);
-                  line.push_back('}');
                 });
-                line.append("]}");
-                AOut.Line(std::string_view(line));
+                AOut.Line(line.Raw("]}").Text());
               };
             });
 }

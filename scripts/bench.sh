@@ -8,8 +8,9 @@
 # build/bench, apart from the test build), times every row of uri_bench
 # with interleaved repetitions, counts instructions per item under
 # callgrind, and prints the table. Then times urlkit parents against the
-# same job in plain Python, with -j 1, 2, 4, 8 and all cores against cat
-# writing the same output, the Python
+# same job in plain Python, counts the instructions per URL of whole
+# urlkit parents, get and parse runs, times urlkit parents with -j 1, 2,
+# 4, 8 and all cores against cat writing the same output, the Python
 # package urllist against plain Python, and examples/dask_parents.py on
 # local clusters of 1, 2, 4, 8 and all cores against urlkit -j of as many.
 #
@@ -45,6 +46,13 @@ echo
 echo "== urlkit parents against bench/parents.py" >&2
 python3 bench/parents_vs_python.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" \
   | tee "$out/parents.txt"
+
+echo
+echo "== urlkit parents, get and parse with -j 1: instructions per URL of the whole process" >&2
+corpus=()
+[ -n "${URLLIST_BENCH_CORPUS:-}" ] && corpus=(--corpus "$URLLIST_BENCH_CORPUS")
+/usr/bin/python3 bench/urlkit_instructions.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" "${corpus[@]}" \
+  | tee "$out/urlkit-instructions.md"
 
 echo
 echo "== urlkit parents with -j 1, 2, 4, 8 and all cores, against cat" >&2
