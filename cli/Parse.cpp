@@ -1,7 +1,5 @@
 #include "cli/Commands.h"
-#include "cli/Fields.h"
-#include "cli/Json.h"
-#include "cli/Query.h"
+#include "cli/ParseRecord.h"
 
 namespace urlkit {
 
@@ -25,30 +23,7 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
                 line.clear();
-                line.reserve(192 + AText.size() * 2);
-                char sep = '{';
-                for (const TField& f : kFields) {
-                  line.push_back(sep);
-                  sep = ',';
-                  line.append("\"").append(f.Name).append("\":");
-                  AppendJsonString(line, (uri.*f.Get)());
-                }
-                line.append(",\"ipVersion\":\"").append(IPVersionName(uri.IPVersion())).append("\"");
-                normalized.assign(AText);
-                IdURI::TIdURI::NormalizePath(normalized);
-                line.append(",\"normalized\":");
-                AppendJsonString(line, normalized);
-                line.append(",\"query\":[");
-                bool first = true;
-                ForEachQueryPair(uri.Params(), [&](std::u16string_view AKey, std::u16string_view AValue) {
-                  line.append(first ? "{\"key\":" : ",{\"key\":");
-                  first = false;
-                  AppendJsonString(line, AKey);
-                  line.append(",\"value\":");
-                  AppendJsonString(line, AValue);
-                  line.push_back('}');
-                });
-                line.append("]}");
+                AppendParseRecord(line, uri, AText, normalized);
                 AOut.Line(std::string_view(line));
               };
             });
