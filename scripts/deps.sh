@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages a job needs, only when some are missing.
 #
-#   scripts/deps.sh run|test|package|bench|fuzz|icon ...
+#   scripts/deps.sh run|test|package|bench|fuzz|icon|web ...
 #
 # Runs apt-get as root, or through sudo.
 set -euo pipefail
@@ -18,6 +18,9 @@ packaging=(lintian dpkg-dev fakeroot file pkg-config)
 manual=(man-db groff-base zsh)
 # The style check.
 style=(clang-format)
+# The web page: emscripten (whose tools need node-acorn), node for its
+# tests, eslint, and the browser test's Chromium driven from Python.
+web=(cmake ninja-build emscripten nodejs node-acorn eslint chromium chromium-driver python3-selenium python3-pytest)
 pkgs=()
 for job in "$@"; do
   case $job in
@@ -25,12 +28,13 @@ for job in "$@"; do
     run)   pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest) ;;
     test)  pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest libgtest-dev
                   libgmock-dev libbenchmark-dev clang libclang-rt-14-dev "${python[@]}"
-                  "${packaging[@]}" "${manual[@]}" "${style[@]}") ;;
+                  "${packaging[@]}" "${manual[@]}" "${style[@]}" "${web[@]}") ;;
     bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind time liburiparser-dev
                   libboost-url1.81-dev libcurl4-openssl-dev "${python[@]}") ;;
-    package) pkgs+=("${common[@]}" "${cross[@]}" "${packaging[@]}") ;;
+    package) pkgs+=("${common[@]}" "${cross[@]}" "${packaging[@]}" "${web[@]}") ;;
     fuzz)  pkgs+=("${common[@]}" clang libclang-rt-14-dev) ;;
     icon)  pkgs+=(python3 librsvg2-bin imagemagick) ;;
+    web)   pkgs+=("${web[@]}") ;;
     *) echo "deps.sh: unknown job '$job'" >&2; exit 2 ;;
   esac
 done

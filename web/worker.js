@@ -1,0 +1,73 @@
+// The page's worker: runs the library's jobs off the page's thread, so that
+// a pasted megabyte never holds up typing, scrolling or painting.
+//
+// Messages in:  { id, job: "parents", text, strict } | { id, job: "parse", text }
+//               | { id, job: "percent", text, mode } | { id, stop: true }
+// Messages out: { ready: true } | { failed: message } once, at the start;
+//               { id, text, errors, records, done, total } per batch (errors
+//               with record numbers counted from 1 over the whole job);
+//               { id, end: true, records, stopped, ms } at the end.
+import createUrllist from "./urllist.js";
+import { Engine, batchEnd } from "./engine.js";
+
+// The module's bytes are fetched here and handed over, as under node, so
+// that both load it the same way.
+const engine = (async () => {
+  const response = await fetch(new URL("urllist.wasm", import.meta.url));
+  if (!response.ok) throw new Error(`urllist.wasm: ${response.status} ${response.statusText}`);
+  return new Engine(await createUrllist({ wasmBinary: await response.arrayBuffer() }));
+})();
+
+// Jobs asked to stop. A job runs batch by batch and looks here between
+// batches, when the message that asks has had its turn.
+const stopped = new Set();
+
+// Lets the messages that came in meanwhile run, without the clamping of
+// nested timers.
+function yieldToMessages() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+}
+
+async function run({ id, job, text, strict, mode }) {
+  const e = await engine;
+  const started = performance.now();
+  let records = 0;
+  let listed = 0;
+  let halted = false;
+  let from = 0;
+  while (from < text.length) {
+    if (stopped.has(id)) {
+      halted = true;
+      break;
+    }
+    const to = batchEnd(text, from);
+    let result;
+    if (job === "parents") result = e.parents(text, from, to, { first: from === 0, strict, listed });
+    else if (job === "parse") result = e.parse(text, from, to);
+    else result = e.percent(text, mode, from, to);
+    for (const error of result.errors) error.record += records + 1;
+    records += result.records;
+    listed += result.text.length;
+    // The listing limit ends the job at the record that reached it.
+    from = result.stopped ? text.length : to;
+    self.postMessage({ id, text: result.text, errors: result.errors, records, done: from, total: text.length });
+    if (from < text.length) await yieldToMessages();
+  }
+  stopped.delete(id);
+  self.postMessage({ id, end: true, records, stopped: halted, ms: performance.now() - started });
+}
+
+self.onmessage = (event) => {
+  const message = event.data;
+  if (message.stop) stopped.add(message.id);
+  else run(message);
+};
+
+engine.then(
+  () => self.postMessage({ ready: true }),
+  (error) => self.postMessage({ failed: String(error && error.message ? error.message : error) }),
+);
