@@ -1,10 +1,16 @@
 // The page: three views over the library, whose work runs in worker.js.
 // Nothing here computes a URL; it only sends texts and shows results.
 
-// Code units of output shown in a view; Copy and Save give all of it. A
-// pre of a few million characters still scrolls smoothly, tens of
-// millions do not.
-const SHOW_LIMIT = 2 * 1024 * 1024;
+// Code units of output shown in a view; Copy and Save give all of it.
+const SHOW_LIMIT = 8 * 1024 * 1024;
+// Lines of an output block, and the height of one (the CSS's 14px * 1.55).
+const BLOCK_LINES = 500;
+const LINE_HEIGHT = 21.7;
+// A pasted text longer than this is kept aside instead of going into the
+// field, which shows its first lines: a text control takes about a second
+// to lay out a megabyte, and holds up the page while it does.
+const FIELD_LIMIT = 64 * 1024;
+const PREVIEW_LINES = 200;
 // A job lasting longer than this shows its progress bar and Stop.
 const PROGRESS_AFTER_MS = 150;
 // A stopped job that has not ended by then (one record still running) is
@@ -102,11 +108,13 @@ class Jobs {
   }
 }
 
-// A pre that shows a job's text as it comes, with each failed record's
-// message where its output would have stood, up to SHOW_LIMIT.
+// A view of a job's text as it comes, with each failed record's message
+// where its output would have stood. The text goes into blocks of a few
+// hundred lines that the browser lays out only while they are on screen,
+// so that a listing of a million lines costs no more to show than to fetch.
 class Output {
-  constructor(pre, more) {
-    this.pre = pre;
+  constructor(view, more) {
+    this.view = view;
     this.more = more;
     this.clear();
   }
@@ -117,40 +125,52 @@ class Output {
     this.lines = 0;
     this.shown = 0;
     this.shownLines = 0;
-    this.pre.textContent = "";
+    this.view.textContent = "";
     if (this.more) this.more.hidden = true;
   }
 
+  // The whole text, without the messages: what urlkit prints.
   get text() {
     if (this.chunks.length > 1) this.chunks = [this.chunks.join("")];
     return this.chunks[0] || "";
   }
 
-  // Adds a batch's text; `errors` are { offset, label } within it.
+  // Adds a batch's text; `errors` are { offset, label } within it, in order.
   add(text, errors) {
     this.chunks.push(text);
     this.units += text.length;
-    let lines = 0;
-    for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) lines++;
-    this.lines += lines;
     if (this.shown >= SHOW_LIMIT) {
+      this.lines += countLines(text, 0, text.length);
       this.showMore();
       return;
     }
-    const piece = document.createDocumentFragment();
     let from = 0;
-    for (const error of errors) {
-      if (error.offset > from) piece.append(text.slice(from, error.offset));
-      const mark = document.createElement("span");
-      mark.className = "error";
-      mark.textContent = `${error.label}\n`;
-      piece.append(mark);
-      from = error.offset;
-    }
-    if (from < text.length) piece.append(from === 0 ? text : text.slice(from));
-    this.pre.append(piece);
+    let next = 0; // the next error
+    do {
+      const to = blockEnd(text, from);
+      const block = document.createElement("div");
+      block.className = "block";
+      let at = from;
+      let marks = 0;
+      // An error at the block's end goes with it: the last of a batch shows too.
+      for (; next < errors.length && errors[next].offset <= to; next++, marks++) {
+        const { offset, label } = errors[next];
+        if (offset > at) block.append(text.slice(at, offset));
+        const mark = document.createElement("span");
+        mark.className = "error";
+        mark.textContent = `${label}\n`;
+        block.append(mark);
+        at = offset;
+      }
+      if (to > at) block.append(text.slice(at, to));
+      const lines = countLines(text, from, to);
+      block.style.containIntrinsicSize = `auto ${Math.max(1, lines + marks) * LINE_HEIGHT}px`;
+      this.view.append(block);
+      this.lines += lines;
+      this.shownLines += lines;
+      from = to;
+    } while (from < text.length);
     this.shown += text.length;
-    this.shownLines += lines;
     if (this.shown >= SHOW_LIMIT) this.showMore();
   }
 
@@ -161,6 +181,23 @@ class Output {
       `Showing the first ${plural(this.shownLines, "line", "lines")} of ${number.format(this.lines)}; ` +
       "Copy and Save give all of them.";
   }
+}
+
+// Line ends in text[from, to).
+function countLines(text, from, to) {
+  let n = 0;
+  for (let at = text.indexOf("\n", from); at >= 0 && at < to; at = text.indexOf("\n", at + 1)) n++;
+  return n;
+}
+
+// The end of the block that starts at `from`: after its BLOCK_LINES-th line.
+function blockEnd(text, from) {
+  let at = from;
+  for (let n = 0; n < BLOCK_LINES; n++) {
+    at = text.indexOf("\n", at) + 1;
+    if (at === 0) return text.length;
+  }
+  return at;
 }
 
 async function copyText(text, button) {
@@ -233,20 +270,66 @@ const progress = $("parents-progress");
 const stopButton = $("parents-stop");
 let current = null; // the running listing's promise
 
-// The field grows with its lines, up to eight; counting stops there, so
-// that a pasted megabyte costs nothing here.
+// The field grows with its lines, up to eight; counting stops there.
 function fitField() {
   let lines = 1;
   for (let at = url.value.indexOf("\n"); at >= 0 && lines < 8; at = url.value.indexOf("\n", at + 1)) lines++;
   url.rows = lines;
 }
-url.addEventListener("input", fitField);
+
+// A long pasted text, listed in place of the field's, which shows its
+// start and is read-only until Clear.
+let pasted = null;
+const fieldText = () => (pasted === null ? url.value : pasted);
+
+function keepAside(text) {
+  pasted = text;
+  let end = 0;
+  for (let n = 0; n < PREVIEW_LINES && end >= 0; n++) end = text.indexOf("\n", end + 1);
+  url.value = end < 0 ? text.slice(0, FIELD_LIMIT) : text.slice(0, end);
+  url.readOnly = true;
+  const lines = countLines(text, 0, text.length) + (text.endsWith("\n") ? 0 : 1);
+  $("pasted-note").textContent =
+    `Pasted ${number.format(Math.round(text.length / 1024))} K characters` +
+    (lines > PREVIEW_LINES ? `, ${number.format(lines)} lines; the field shows the first ${PREVIEW_LINES}` : "") +
+    ". All of it is listed. Clear to type again.";
+  $("pasted").hidden = false;
+  fitField();
+}
+
+function clearPasted() {
+  pasted = null;
+  url.readOnly = false;
+  url.value = "";
+  $("pasted").hidden = true;
+  fitField();
+  url.focus();
+}
+
+url.addEventListener("paste", (event) => {
+  const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+  if (text.length > FIELD_LIMIT) {
+    event.preventDefault();
+    keepAside(text);
+  } else if (pasted !== null) {
+    // A short text pasted over a kept one takes its place, as in a field.
+    event.preventDefault();
+    clearPasted();
+    url.value = text;
+    fitField();
+  }
+});
+url.addEventListener("input", () => {
+  if (url.value.length > FIELD_LIMIT) keepAside(url.value); // dropped or typed in by other means
+  fitField();
+});
 url.addEventListener("keydown", (event) => {
   if (event.key === "Enter" && !event.shiftKey && !event.isComposing) {
     event.preventDefault();
     $("parents-form").requestSubmit();
   }
 });
+$("pasted-clear").addEventListener("click", clearPasted);
 
 function showRunning(running) {
   stopButton.hidden = !running;
@@ -256,7 +339,7 @@ function showRunning(running) {
 
 async function listParents() {
   if (current) jobs.stop(current.id);
-  const text = url.value;
+  const text = fieldText();
   const list = isList(text);
   parents.clear();
   $("parents-copy").disabled = true;
@@ -303,6 +386,8 @@ async function listParents() {
   if (list || end.stopped) status += ` in ${((performance.now() - started) / 1000).toFixed(2)} s`;
   if (!list && lastError) status = found > 0 ? `${status}; ${lastError}` : lastError;
   parentsStatus.textContent = status;
+  // For the tests and the benchmark: which listing ended last, and when.
+  window.urllistListedAt = performance.now();
   document.documentElement.dataset.listed = String(job.id);
   $("parents-copy").disabled = parents.units === 0;
   $("parents-save").disabled = parents.units === 0;
@@ -351,7 +436,7 @@ $("fields-copy").addEventListener("click", (event) => copyText($("fields-json").
 // gives it back when the field holds one URL.
 let lastCarried = url.value;
 tabs[1].addEventListener("shown", () => {
-  const first = url.value.split(/\r\n|\r|\n/)[0];
+  const first = fieldText().split(/\r\n|\r|\n/, 1)[0];
   if (first !== lastCarried) {
     fieldsURL.value = first;
     lastCarried = first;
@@ -359,7 +444,7 @@ tabs[1].addEventListener("shown", () => {
   showFields();
 });
 tabs[0].addEventListener("shown", () => {
-  if (!isList(url.value) && fieldsURL.value !== lastCarried) {
+  if (pasted === null && !isList(url.value) && fieldsURL.value !== lastCarried) {
     url.value = fieldsURL.value;
     lastCarried = fieldsURL.value;
     fitField();

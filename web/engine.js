@@ -29,18 +29,6 @@ export function batchEnd(text, from, units = BATCH_UNITS) {
   return text.length;
 }
 
-// The records of a text, as urlkit counts lines: LF, CR LF and a CR alone
-// end one, and a last one without its end counts too.
-export function countRecords(text) {
-  let n = 0;
-  for (let i = 0; i < text.length; i++) {
-    const c = text.charCodeAt(i);
-    if (c === 10 || (c === 13 && text.charCodeAt(i + 1) !== 10)) n++;
-  }
-  const last = text.charCodeAt(text.length - 1);
-  return text.length > 0 && last !== 10 && last !== 13 ? n + 1 : n;
-}
-
 export class Engine {
   // `module` is the instantiated module of urllist.js.
   constructor(module) {

@@ -8,7 +8,11 @@
 //               with record numbers counted from 1 over the whole job);
 //               { id, end: true, records, stopped, ms } at the end.
 import createUrllist from "./urllist.js";
-import { Engine, batchEnd } from "./engine.js";
+import { BATCH_UNITS, Engine, batchEnd } from "./engine.js";
+
+// What a batch should list at most, in code units: the page shows each
+// batch's result in one task.
+const OUTPUT_UNITS = 128 * 1024;
 
 // The module's bytes are fetched here and handed over, as under node, so
 // that both load it the same way.
@@ -39,12 +43,13 @@ async function run({ id, job, text, strict, mode }) {
   let listed = 0;
   let halted = false;
   let from = 0;
+  let units = BATCH_UNITS;
   while (from < text.length) {
     if (stopped.has(id)) {
       halted = true;
       break;
     }
-    const to = batchEnd(text, from);
+    const to = batchEnd(text, from, units);
     let result;
     if (job === "parents") result = e.parents(text, from, to, { first: from === 0, strict, listed });
     else if (job === "parse") result = e.parse(text, from, to);
@@ -52,6 +57,9 @@ async function run({ id, job, text, strict, mode }) {
     for (const error of result.errors) error.record += records + 1;
     records += result.records;
     listed += result.text.length;
+    // Inputs that list long get shorter batches, so that the page takes
+    // each result in a short task.
+    units = Math.max(1024, Math.min(BATCH_UNITS, Math.floor((units * OUTPUT_UNITS) / Math.max(1, result.text.length))));
     // The listing limit ends the job at the record that reached it.
     from = result.stopped ? text.length : to;
     self.postMessage({ id, text: result.text, errors: result.errors, records, done: from, total: text.length });
