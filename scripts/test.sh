@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the style, builds everything and runs every test: the native
-# preset, then the windows preset with its tests under Wine, the release
-# packages and their tests, then the sanitizer suite and a minute of each
-# fuzz target. Exits non-zero when any fails.
+# preset, the web page, then the windows preset with its tests under Wine,
+# the release packages and their tests, then the sanitizer suite and a
+# minute of each fuzz target. Exits non-zero when any fails.
 #
 #   scripts/test.sh
 set -euo pipefail
@@ -23,6 +23,11 @@ echo "== style"
 
 echo "== native: build and test"
 cmake --workflow --preset native
+
+# The page: its module under node against the urlkit just built, the page
+# in headless Chromium, and its JavaScript's lint. Under a minute.
+echo "== web: build and test"
+cmake --workflow --preset web
 
 # The tests under Wine; their fixture starts and stops the Wine server.
 echo "== windows: build and test under Wine"
