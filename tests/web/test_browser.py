@@ -127,6 +127,12 @@ def test_a_bad_url_shows_its_error(page):
     assert page.find_element(By.ID, "parents-copy").get_attribute("disabled") == "true"
 
 
+def set_text(d, element, text):
+    """Sets the text of a field at once, as typing it would in the end."""
+    d.execute_script("arguments[0].value = arguments[1]; arguments[0].dispatchEvent(new Event('input'));",
+                     element, text)
+
+
 def paste(d, element, text):
     """Puts text on the clipboard and presses Ctrl+V in the element."""
     origin = d.current_url.split("/", 3)
@@ -254,11 +260,11 @@ def test_the_fields_view(page):
                         "ipVersion": "IPv4"}
     box = page.find_element(By.ID, "fields-url")
     before = page.find_element(By.ID, "fields-json").text
-    page.execute_script("const box = arguments[0]; box.value = arguments[1];"
-                        "box.dispatchEvent(new Event('input'));", box, "https://u:pw@[::1]:8080/a\\b/c.htm?x=1&y#top")
-    assert fields(before) == {"protocol": "https", "username": "u", "password": "pw", "host": "::1", "port": "8080",
-                        "path": "/a/b/", "document": "c.htm", "params": "x=1&y#top", "bookmark": "",
-                        "ipVersion": "IPv6"}  # a "#" after "?" stays in the params
+    set_text(page, box, "https://u:pw@[::1]:8080/a\\b/c.htm?x=1&y#top")
+    # A "#" after the "?" stays in the params.
+    assert fields(before) == {
+        "protocol": "https", "username": "u", "password": "pw", "host": "::1", "port": "8080", "path": "/a/b/",
+        "document": "c.htm", "params": "x=1&y#top", "bookmark": "", "ipVersion": "IPv6"}
     record = page.find_element(By.ID, "fields-json").text
     assert record.startswith('{"protocol":"https","username":') and '"ipVersion":"IPv6"' in record
 
@@ -272,10 +278,7 @@ def test_the_fields_view(page):
 def test_encode_and_decode(page, mode, text, output):
     page.find_element(By.ID, "tab-percent").click()
     page.find_element(By.CSS_SELECTOR, f'input[name="mode"][value="{mode}"]').click()
-    box = page.find_element(By.ID, "percent-text")
-    box.clear()
-    page.execute_script("const box = arguments[0]; box.value = arguments[1];"
-                        "box.dispatchEvent(new Event('input'));", box, text)
+    set_text(page, page.find_element(By.ID, "percent-text"), text)
     wait(page, "return document.getElementById('percent-output').textContent === arguments[0]", 10, output + "\n")
 
 
