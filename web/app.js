@@ -17,6 +17,8 @@ const PROGRESS_AFTER_MS = 150;
 // ended with its worker.
 const STOP_GRACE_MS = 1000;
 
+document.documentElement.dataset.started = "true";
+
 const $ = (id) => document.getElementById(id);
 const number = new Intl.NumberFormat("en");
 const plural = (n, one, many) => `${number.format(n)} ${n === 1 ? one : many}`;
@@ -39,11 +41,16 @@ class Jobs {
   }
 
   start() {
-    this.worker = new Worker(new URL("worker.js", import.meta.url), { type: "module" });
     this.ready = new Promise((resolve, reject) => {
       this.readyResolve = resolve;
       this.readyReject = reject;
     });
+    try {
+      this.worker = new Worker(new URL("worker.js", import.meta.url), { type: "module" });
+    } catch (error) {
+      this.fail(error.message);
+      return;
+    }
     this.worker.onmessage = (event) => this.receive(event.data);
     this.worker.onerror = (event) => {
       event.preventDefault();
@@ -224,11 +231,7 @@ function saveText(text, name) {
 const jobs = new Jobs((message) => {
   const banner = $("load-error");
   banner.hidden = false;
-  banner.textContent =
-    location.protocol === "file:"
-      ? "Open this page from a web server (any static one will do, on this machine too): " +
-        "a page opened as a file may not start its worker."
-      : `The page could not start its worker: ${message}`;
+  banner.textContent = `The page could not start its worker: ${message}`;
 });
 jobs.ready.then(
   () => {

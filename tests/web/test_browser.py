@@ -315,3 +315,12 @@ def test_nothing_is_fetched_from_elsewhere_and_it_works_offline(browser):
     before = last_job(d)
     d.find_element(By.ID, "list").click()
     assert listed(d, before)[0].count("\n") == 3
+
+
+def test_opened_as_a_file_it_says_how_to_serve_it(browser, page):
+    # Served, the notice is gone as soon as the page starts.
+    assert page.execute_script("return getComputedStyle(document.querySelector('.start-notice')).display") == "none"
+    d = browser.driver
+    d.get((WEB / "index.html").resolve().as_uri())
+    wait(d, "return getComputedStyle(document.querySelector('.start-notice')).visibility === 'visible'", 10)
+    assert "static web server" in d.find_element(By.CSS_SELECTOR, ".start-notice").text
