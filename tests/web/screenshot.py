@@ -12,6 +12,11 @@ from test_browser import last_job, listed, wait
 WIDTH = 860
 
 
+def viewport(d, height):
+    d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                      {"width": WIDTH, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+
 def main(folder, out):
     server = Server(folder)
     browser = Browser(WIDTH, 800)
@@ -24,11 +29,8 @@ def main(folder, out):
         listed(d, before)
         d.execute_script("document.activeElement.blur()")  # no focus ring in the picture
         # The whole page and nothing more: the viewport as tall as its content.
-        def viewport(height):
-            d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                              {"width": WIDTH, "height": height, "deviceScaleFactor": 1, "mobile": False})
-        viewport(100)
-        viewport(d.execute_script("return document.documentElement.scrollHeight"))
+        viewport(d, 100)
+        viewport(d, d.execute_script("return document.documentElement.scrollHeight"))
         d.save_screenshot(out)
     finally:
         browser.close()
