@@ -79,7 +79,14 @@ class Jobs {
     if (message.end) {
       this.running.delete(message.id);
       clearTimeout(job.grace);
-      job.resolve(message);
+      if (message.failed === undefined) {
+        job.resolve(message);
+        return;
+      }
+      // The module may be left unusable (its memory ran out): a new worker
+      // takes the next jobs.
+      job.reject(new Error(message.failed));
+      this.restart();
     } else {
       job.onBatch(message);
     }
@@ -103,15 +110,19 @@ class Jobs {
     if (!job) return;
     this.worker.postMessage({ id, stop: true });
     job.grace = setTimeout(() => {
-      if (!this.running.has(id)) return;
-      this.worker.terminate();
-      for (const [other, each] of this.running) {
-        clearTimeout(each.grace);
-        each.resolve({ id: other, end: true, stopped: true, records: 0 });
-      }
-      this.running.clear();
-      this.start();
+      if (this.running.has(id)) this.restart();
     }, STOP_GRACE_MS);
+  }
+
+  // Ends the worker and the jobs it had, as stopped, and starts a new one.
+  restart() {
+    this.worker.terminate();
+    for (const [id, job] of this.running) {
+      clearTimeout(job.grace);
+      job.resolve({ id, end: true, stopped: true, records: 0 });
+    }
+    this.running.clear();
+    this.start();
   }
 }
 
@@ -207,10 +218,25 @@ function blockEnd(text, from) {
   return at;
 }
 
+// The clipboard API needs a secure context (HTTPS, or this machine); a
+// page served over plain HTTP copies through a selected text instead.
+function copyBySelection(text) {
+  const box = document.createElement("textarea");
+  box.value = text;
+  box.setAttribute("readonly", "");
+  box.className = "visually-hidden";
+  document.body.append(box);
+  box.select();
+  const done = document.execCommand("copy");
+  box.remove();
+  if (!done) throw new Error("copy refused");
+}
+
 async function copyText(text, button) {
   const label = button.textContent;
   try {
-    await navigator.clipboard.writeText(text);
+    if (navigator.clipboard && window.isSecureContext) await navigator.clipboard.writeText(text);
+    else copyBySelection(text);
     button.textContent = "Copied";
   } catch {
     button.textContent = "Copy failed";
@@ -337,7 +363,8 @@ $("pasted-clear").addEventListener("click", clearPasted);
 function showRunning(running) {
   stopButton.hidden = !running;
   progress.hidden = !running;
-  url.closest("form").setAttribute("aria-busy", String(running));
+  // A busy live region keeps its changes to itself until the end.
+  parentsStatus.setAttribute("aria-busy", String(running));
 }
 
 async function listParents() {
@@ -345,6 +372,10 @@ async function listParents() {
   const text = fieldText();
   const list = isList(text);
   parents.clear();
+  if (text.trim() === "") {
+    parentsStatus.textContent = "Nothing to list: type or paste a URL.";
+    return;
+  }
   $("parents-copy").disabled = true;
   $("parents-save").disabled = true;
   parentsStatus.textContent = "Listing…";
@@ -386,6 +417,7 @@ async function listParents() {
   if (errors > 0 && list) parts.push(plural(errors, "error", "errors"));
   let status = parts.join(", ");
   if (end.stopped) status = `Stopped after ${plural(end.records, "URL", "URLs")}: ${status}`;
+  else if (end.limited && list) status = `Ended at the listing limit, line ${number.format(end.records)}: ${status}`;
   if (list || end.stopped) status += ` in ${((performance.now() - started) / 1000).toFixed(2)} s`;
   if (!list && lastError) status = found > 0 ? `${status}; ${lastError}` : lastError;
   parentsStatus.textContent = status;
@@ -403,6 +435,9 @@ $("parents-form").addEventListener("submit", (event) => {
 });
 stopButton.addEventListener("click", () => {
   if (current) jobs.stop(current.id);
+});
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Escape" && current) jobs.stop(current.id);
 });
 $("parents-copy").addEventListener("click", (event) => copyText(parents.text, event.currentTarget));
 $("parents-save").addEventListener("click", () => saveText(parents.text, "parents.txt"));

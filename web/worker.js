@@ -6,7 +6,9 @@
 // Messages out: { ready: true } | { failed: message } once, at the start;
 //               { id, text, errors, records, done, total } per batch (errors
 //               with record numbers counted from 1 over the whole job);
-//               { id, end: true, records, stopped, ms } at the end.
+//               { id, end: true, records, stopped, limited, ms } at the end
+//               (limited: the listing limit ended it), or { id, end: true,
+//               failed: message } when the module failed.
 import createUrllist from "./urllist.js";
 import { BATCH_UNITS, Engine, batchEnd } from "./engine.js";
 
@@ -42,6 +44,7 @@ async function run({ id, job, text, strict, mode }) {
   let records = 0;
   let listed = 0;
   let halted = false;
+  let limited = false;
   let from = 0;
   let units = BATCH_UNITS;
   while (from < text.length) {
@@ -61,18 +64,19 @@ async function run({ id, job, text, strict, mode }) {
     // each result in a short task.
     units = Math.max(1024, Math.min(BATCH_UNITS, Math.floor((units * OUTPUT_UNITS) / Math.max(1, result.text.length))));
     // The listing limit ends the job at the record that reached it.
-    from = result.stopped ? text.length : to;
+    limited = result.stopped;
+    from = limited ? text.length : to;
     self.postMessage({ id, text: result.text, errors: result.errors, records, done: from, total: text.length });
     if (from < text.length) await yieldToMessages();
   }
   stopped.delete(id);
-  self.postMessage({ id, end: true, records, stopped: halted, ms: performance.now() - started });
+  self.postMessage({ id, end: true, records, stopped: halted, limited, ms: performance.now() - started });
 }
 
 self.onmessage = (event) => {
   const message = event.data;
   if (message.stop) stopped.add(message.id);
-  else run(message);
+  else run(message).catch((error) => self.postMessage({ id: message.id, end: true, failed: String(error.message || error) }));
 };
 
 engine.then(

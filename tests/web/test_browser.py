@@ -54,11 +54,16 @@ def wait(driver, script, timeout=20, *args):
 
 @pytest.fixture
 def page(browser, server):
-    """The page freshly loaded and able to work."""
+    """The page freshly loaded and able to work; after the test, the
+    console must hold no error (a script's, a refused request's, a breach
+    of the page's content security policy)."""
     d = browser.driver
+    d.get_log("browser")  # what the tests before left
     d.get(server.url)
     wait(d, "return document.documentElement.dataset.ready === 'true'")
-    return d
+    yield d
+    errors = [e["message"] for e in d.get_log("browser") if e["level"] == "SEVERE"]
+    assert errors == []
 
 
 def listed(d, after):
@@ -317,10 +322,11 @@ def test_nothing_is_fetched_from_elsewhere_and_it_works_offline(browser):
     assert listed(d, before)[0].count("\n") == 3
 
 
-def test_opened_as_a_file_it_says_how_to_serve_it(browser, page):
-    # Served, the notice is gone as soon as the page starts.
-    assert page.execute_script("return getComputedStyle(document.querySelector('.start-notice')).display") == "none"
+def test_opened_as_a_file_it_says_how_to_serve_it(browser, server):
     d = browser.driver
+    # Served, the notice is gone as soon as the page starts.
+    d.get(server.url)
+    assert d.execute_script("return getComputedStyle(document.querySelector('.start-notice')).display") == "none"
     d.get((WEB / "index.html").resolve().as_uri())
     wait(d, "return getComputedStyle(document.querySelector('.start-notice')).visibility === 'visible'", 10)
     assert "static web server" in d.find_element(By.CSS_SELECTOR, ".start-notice").text
