@@ -81,6 +81,17 @@ def last_job(d):
     return int(d.execute_script("return document.documentElement.dataset.listed || '0'"))
 
 
+def type_and_list(d, *keys, clear=True):
+    """Types the keys into the URL field, emptied first, the last of them
+    starting a listing; returns what listed() does for it."""
+    field = d.find_element(By.ID, "url")
+    if clear:
+        field.clear()
+    before = last_job(d)
+    field.send_keys(*keys)
+    return listed(d, before)
+
+
 def test_the_example_lists_three_lines(page):
     field = page.find_element(By.ID, "url")
     assert field.get_attribute("value") == EXAMPLE
@@ -97,12 +108,9 @@ def test_the_example_lists_three_lines(page):
 
 
 def test_enter_lists_and_shift_enter_starts_a_line(page):
-    field = page.find_element(By.ID, "url")
-    field.clear()
-    before = last_job(page)
-    field.send_keys("https://h/a/b/c.htm", Keys.ENTER)
-    text, _, _ = listed(page, before)
+    text, _, _ = type_and_list(page, "https://h/a/b/c.htm", Keys.ENTER)
     assert text == "https://h/a/b/\nhttps://h/a/\nhttps://h/\n"
+    field = page.find_element(By.ID, "url")
     assert field.get_attribute("value") == "https://h/a/b/c.htm"  # Enter added no line
 
     # Typed as a list: Shift+Enter between the lines, a bad one among them.
@@ -110,9 +118,7 @@ def test_enter_lists_and_shift_enter_starts_a_line(page):
     field.send_keys("http://x/1/2.htm", Keys.SHIFT, Keys.ENTER, Keys.NULL, "not a url", Keys.SHIFT, Keys.ENTER,
                     Keys.NULL, "http://y/z/")
     assert field.get_attribute("value") == "http://x/1/2.htm\nnot a url\nhttp://y/z/"
-    before = last_job(page)
-    field.send_keys(Keys.ENTER)
-    text, errors, status = listed(page, before)
+    text, errors, status = type_and_list(page, Keys.ENTER, clear=False)
     # As urlkit parents --strict prints it: an empty line between listings,
     # the failed one's empty too; its message stands there on the page.
     assert text == "http://x/1/\nhttp://x/\n\n\nhttp://y/\n"
@@ -123,11 +129,7 @@ def test_enter_lists_and_shift_enter_starts_a_line(page):
 
 
 def test_a_bad_url_shows_its_error(page):
-    field = page.find_element(By.ID, "url")
-    field.clear()
-    before = last_job(page)
-    field.send_keys("www.example.com/docs/", Keys.ENTER)
-    text, errors, status = listed(page, before)
+    text, errors, status = type_and_list(page, "www.example.com/docs/", Keys.ENTER)
     assert (text, errors, status) == ("", ["not an absolute URL\n"], "not an absolute URL")
     assert page.find_element(By.ID, "parents-copy").get_attribute("disabled") == "true"
 
@@ -241,9 +243,7 @@ def test_stop_ends_a_long_job(page):
     assert not stop.is_displayed()
     # The worker takes the next job as before.
     page.find_element(By.ID, "pasted-clear").click()
-    before = last_job(page)
-    field.send_keys("http://h/a/b", Keys.ENTER)
-    assert listed(page, before)[0] == "http://h/a/\nhttp://h/\n"
+    assert type_and_list(page, "http://h/a/b", Keys.ENTER)[0] == "http://h/a/\nhttp://h/\n"
 
 
 def test_the_fields_view(page):

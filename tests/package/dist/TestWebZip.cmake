@@ -6,18 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../RunStep.cmake)
 
-if(NOT EXISTS ${ZIP})
-  message(FATAL_ERROR "no ${ZIP}: run scripts/package.sh")
-endif()
-run("listing the zip" ${CMAKE_COMMAND} -E tar tf ${ZIP})
-string(REGEX REPLACE "\n$" "" listed "${run_output}")
-string(REPLACE "\n" ";" listed "${listed}")
-list(SORT listed)
-set(want LICENSE.txt THIRD-PARTY.txt app.js engine.js icon.svg index.html style.css sw.js urllist.js urllist.wasm
-         worker.js)
-if(NOT listed STREQUAL want)
-  message(FATAL_ERROR "the zip holds \"${listed}\", expected \"${want}\"")
-endif()
+zip_holds(${ZIP} LICENSE.txt THIRD-PARTY.txt app.js engine.js icon.svg index.html style.css sw.js urllist.js
+          urllist.wasm worker.js)
 
 set(folder "${WORK_DIR}/site/urllist")
 file(REMOVE_RECURSE ${WORK_DIR})
