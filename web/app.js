@@ -95,10 +95,18 @@ class Jobs {
   // Runs `request` ({ job, text, ... }); resolves with the end message.
   run(request, onBatch = () => {}) {
     const id = this.nextId++;
-    const promise = new Promise((resolve, reject) => {
+    let reject;
+    const promise = new Promise((resolve, rejectJob) => {
+      reject = rejectJob;
       this.running.set(id, { resolve, reject, onBatch, grace: 0 });
     });
-    this.ready.then(() => this.worker.postMessage({ ...request, id }), () => {});
+    this.ready.then(
+      () => this.worker.postMessage({ ...request, id }),
+      (error) => {
+        this.running.delete(id);
+        reject(error);
+      },
+    );
     promise.id = id;
     return promise;
   }
@@ -201,6 +209,11 @@ class Output {
   }
 }
 
+// A batch's failed records as Output shows them: the message, after the
+// line's number when there is more than one.
+const labelled = (errors, list) =>
+  errors.map((e) => ({ offset: e.offset, label: list ? `line ${e.record}: ${e.message}` : e.message }));
+
 // Line ends in text[from, to).
 function countLines(text, from, to) {
   let n = 0;
@@ -297,12 +310,14 @@ const parents = new Output($("parents-output"), $("parents-more"));
 const parentsStatus = $("parents-status");
 const progress = $("parents-progress");
 const stopButton = $("parents-stop");
-let current = null; // the running listing's promise
+let listings = 0; // the number of the latest listing
+let current = null; // its job while it runs
 
 // The field grows with its lines, up to eight; counting stops there.
 function fitField() {
+  const value = url.value;
   let lines = 1;
-  for (let at = url.value.indexOf("\n"); at >= 0 && lines < 8; at = url.value.indexOf("\n", at + 1)) lines++;
+  for (let at = value.indexOf("\n"); at >= 0 && lines < 8; at = value.indexOf("\n", at + 1)) lines++;
   url.rows = lines;
 }
 
@@ -368,28 +383,28 @@ function showRunning(running) {
 }
 
 async function listParents() {
+  const mine = ++listings;
   if (current) jobs.stop(current.id);
+  current = null;
+  showRunning(false);
   const text = fieldText();
   const list = isList(text);
   parents.clear();
+  $("parents-copy").disabled = true;
+  $("parents-save").disabled = true;
   if (text.trim() === "") {
     parentsStatus.textContent = "Nothing to list: type or paste a URL.";
     return;
   }
-  $("parents-copy").disabled = true;
-  $("parents-save").disabled = true;
   parentsStatus.textContent = "Listing…";
   let errors = 0;
   let lastError = "";
   const started = performance.now();
   const job = jobs.run({ job: "parents", text, strict: true }, (batch) => {
-    if (current !== job) return; // a stopped listing's last batches
+    if (mine !== listings) return; // a stopped listing's last batches
     errors += batch.errors.length;
     if (batch.errors.length > 0) lastError = batch.errors[batch.errors.length - 1].message;
-    parents.add(
-      batch.text,
-      batch.errors.map((e) => ({ offset: e.offset, label: list ? `line ${e.record}: ${e.message}` : e.message })),
-    );
+    parents.add(batch.text, labelled(batch.errors, list));
     if (performance.now() - started > PROGRESS_AFTER_MS) {
       showRunning(true);
       progress.value = batch.done / batch.total;
@@ -401,15 +416,15 @@ async function listParents() {
   try {
     end = await job;
   } catch (error) {
-    parentsStatus.textContent = `Failed: ${error.message}`;
-    return;
-  } finally {
-    if (current === job) {
-      current = null;
-      showRunning(false);
-    }
+    end = { failed: error.message };
   }
-  if (current !== null) return; // a newer listing has taken over
+  if (mine !== listings) return; // a newer listing has taken over
+  current = null;
+  showRunning(false);
+  if (end.failed !== undefined) {
+    parentsStatus.textContent = `Failed: ${end.failed}`;
+    return;
+  }
   const found = parents.lines - Math.max(0, end.records - 1); // less the empty lines between listings
   const parts = [];
   if (list) parts.push(plural(end.records, "URL", "URLs"));
@@ -450,10 +465,12 @@ let fieldsAsked = 0;
 async function showFields() {
   const asked = ++fieldsAsked;
   let text = "";
-  const end = await jobs.run({ job: "parse", text: fieldsURL.value }, (batch) => {
-    text += batch.text;
-  });
-  if (asked !== fieldsAsked || end.stopped) return; // a newer one is on its way
+  const end = await jobs
+    .run({ job: "parse", text: fieldsURL.value }, (batch) => {
+      text += batch.text;
+    })
+    .catch(() => null); // the banner says why
+  if (asked !== fieldsAsked || !end || end.stopped) return; // or a newer one is on its way
   const line = text.split("\n")[0];
   const record = line ? JSON.parse(line) : {};
   for (const cell of fieldCells) {
@@ -502,18 +519,15 @@ async function convert() {
   const list = isList(text);
   const pieces = [];
   let errors = 0;
-  const end = await jobs.run({ job: "percent", text, mode }, (batch) => {
-    errors += batch.errors.length;
-    pieces.push(batch);
-  });
-  if (asked !== percentAsked || end.stopped) return;
+  const end = await jobs
+    .run({ job: "percent", text, mode }, (batch) => {
+      errors += batch.errors.length;
+      pieces.push(batch);
+    })
+    .catch(() => null);
+  if (asked !== percentAsked || !end || end.stopped) return;
   percent.clear();
-  for (const batch of pieces) {
-    percent.add(
-      batch.text,
-      batch.errors.map((e) => ({ offset: e.offset, label: list ? `line ${e.record}: ${e.message}` : e.message })),
-    );
-  }
+  for (const batch of pieces) percent.add(batch.text, labelled(batch.errors, list));
   percentStatus.textContent = list
     ? `${plural(end.records, "line", "lines")}${errors ? `, ${plural(errors, "error", "errors")}` : ""}`
     : "";
