@@ -17,13 +17,16 @@ from selenium.webdriver.chrome.service import Service
 
 class Server:
     """A static file server on 127.0.0.1 for `folder`, on a free port, in a
-    thread of its own; it records each path asked for."""
+    thread of its own; it records each path asked for. `types` maps file
+    extensions to the content types it sends for them."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, types=None):
         self.paths = []
         server = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
+            extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **(types or {})}
+
             def log_message(self, *args):
                 server.paths.append(self.path)
 

@@ -8,6 +8,7 @@ anywhere else, offline included.
 import os
 import pathlib
 import re
+import tempfile
 import time
 
 import pytest
@@ -330,3 +331,20 @@ def test_opened_as_a_file_it_says_how_to_serve_it(browser, server):
     d.get((WEB / "index.html").resolve().as_uri())
     wait(d, "return getComputedStyle(document.querySelector('.start-notice')).visibility === 'visible'", 10)
     assert "static web server" in d.find_element(By.CSS_SELECTOR, ".start-notice").text
+
+
+def test_served_from_a_folder_of_a_site(browser):
+    # As any static server would put it: below other folders, the module
+    # served with the type a server gives unknown files.
+    with tempfile.TemporaryDirectory() as site:
+        folder = pathlib.Path(site) / "tools" / "urllist"
+        folder.parent.mkdir()
+        folder.symlink_to(WEB.resolve(), target_is_directory=True)
+        s = Server(site, types={".wasm": "application/octet-stream"})
+        try:
+            d = browser.driver
+            d.get(s.url + "tools/urllist/")
+            wait(d, "return document.documentElement.dataset.ready === 'true'")
+            assert type_and_list(d, "http://h/a/b.htm", Keys.ENTER)[0] == "http://h/a/\nhttp://h/\n"
+        finally:
+            s.close()
