@@ -48,17 +48,19 @@ export class Engine {
     return units;
   }
 
-  // The TResult at `at`: its text, failed records and counts.
+  // The TResult at `at`: its text, failed records and counts. A lone
+  // surrogate of the text comes out as U+FFFD, as urlkit prints it.
   take(at) {
     const m = this.module;
     const words = m.HEAPU32.subarray(at >>> 2, (at >>> 2) + 6);
-    const read = (ptr, size) => (size === 0 ? "" : this.decoder.decode(m.HEAPU16.subarray(ptr >>> 1, (ptr >>> 1) + size)));
+    const read = (ptr, size) =>
+      size === 0 ? "" : this.decoder.decode(m.HEAPU16.subarray(ptr >>> 1, (ptr >>> 1) + size));
     const errors = [];
     for (const line of read(words[2], words[3]).split("\n")) {
       if (line === "") continue;
-      const tab = line.indexOf("\t");
-      const tab2 = line.indexOf("\t", tab + 1);
-      errors.push({ record: Number(line.slice(0, tab)), offset: Number(line.slice(tab + 1, tab2)), message: line.slice(tab2 + 1) });
+      const [record, offset] = line.split("\t", 2);
+      const message = line.slice(record.length + offset.length + 2);
+      errors.push({ record: Number(record), offset: Number(offset), message });
     }
     return { text: read(words[0], words[1]), errors, records: words[4], stopped: words[5] !== 0 };
   }

@@ -2,7 +2,17 @@
 // page opens and works offline once it has loaded. The network comes first,
 // so that a new build shows at once; the copy serves when it fails.
 const CACHE = "urllist";
-const FILES = ["./", "index.html", "app.js", "engine.js", "worker.js", "style.css", "icon.svg", "urllist.js", "urllist.wasm"];
+const FILES = [
+  "./",
+  "index.html",
+  "app.js",
+  "engine.js",
+  "worker.js",
+  "style.css",
+  "icon.svg",
+  "urllist.js",
+  "urllist.wasm",
+];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(

@@ -76,7 +76,11 @@ async function run({ id, job, text, strict, mode }) {
 self.onmessage = (event) => {
   const message = event.data;
   if (message.stop) stopped.add(message.id);
-  else run(message).catch((error) => self.postMessage({ id: message.id, end: true, failed: String(error.message || error) }));
+  else {
+    run(message).catch((error) => {
+      self.postMessage({ id: message.id, end: true, failed: String(error.message || error) });
+    });
+  }
 };
 
 engine.then(

@@ -55,7 +55,8 @@ const SOURCES = {
 
 // urlkit's stdout for the text on stdin, and its error lines.
 function urlkit(args, text) {
-  assert.ok(URLKIT && existsSync(URLKIT), `no urlkit at "${URLKIT}": build it (cmake --build --preset native --target urlkit)`);
+  const build = "cmake --build --preset native --target urlkit";
+  assert.ok(URLKIT && existsSync(URLKIT), `no urlkit at "${URLKIT}": build it (${build})`);
   const done = spawnSync(URLKIT, [...args, "-"], { input: Buffer.from(text, "utf8"), maxBuffer: 1 << 30 });
   assert.ok(done.status === 0 || done.status === 1, done.stderr.toString());
   const errors = done.stderr.toString("utf8").split("\n").filter((line) => line !== "");
@@ -90,7 +91,9 @@ function agree(ours, theirs, what) {
   let at = 0;
   while (at < ours.stdout.length && ours.stdout[at] === theirs.stdout[at]) at++;
   const around = (b) => JSON.stringify(b.subarray(Math.max(0, at - 80), at + 80).toString("utf8"));
-  assert.fail(`${what}: first difference at byte ${at}\n  module: ${around(ours.stdout)}\n  urlkit: ${around(theirs.stdout)}`);
+  assert.fail(
+    `${what}: first difference at byte ${at}\n  module: ${around(ours.stdout)}\n  urlkit: ${around(theirs.stdout)}`,
+  );
 }
 
 // Each job: its name, urlkit's arguments and the module's call for a batch.

@@ -23,7 +23,9 @@ test("batchEnd cuts after a line end, never inside a CR LF or a record", () => {
     ["abcdefgh\rij", 0, 4, 9],
     ["abcdefghij", 0, 4, 10],
   ];
-  for (const [text, from, units, end] of rows) assert.equal(batchEnd(text, from, units), end, JSON.stringify([text, from]));
+  for (const [text, from, units, end] of rows) {
+    assert.equal(batchEnd(text, from, units), end, JSON.stringify([text, from]));
+  }
 });
 
 test("a job stops at its listing limit, with the window's message, its lines so far kept", () => {
@@ -39,7 +41,9 @@ test("a job stops at its listing limit, with the window's message, its lines so 
   );
   assert.equal(r.errors[0].offset, r.text.length);
   let expected = "";
-  for (let k = segments - 1; k >= 0 && expected.length + 10 + 2 * k <= 1 << 25; k--) expected += `http://h/${"a/".repeat(k)}\n`;
+  for (let k = segments - 1; k >= 0 && expected.length + 10 + 2 * k <= 1 << 25; k--) {
+    expected += `http://h/${"a/".repeat(k)}\n`;
+  }
   assert.ok(expected.length < 1 << 25 && expected.length > (1 << 25) - 12100);
   assert.equal(r.text, expected);
 
