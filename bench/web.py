@@ -94,6 +94,7 @@ def main():
     print(f"| the whole page, all files | {page / 1000:.1f} KB | |")
 
     server = Server(args.web)
+    tmp = tempfile.TemporaryDirectory()
     try:
         cold = []
         for _ in range(args.repetitions):
@@ -112,25 +113,30 @@ def main():
             print(f"| ready from loopback, reload | median {statistics.median(warm):.0f} ms, "
                   f"slowest {max(warm):.0f} ms | |")
 
+            # The worker's runs and urlkit's in turn, so that both meet the
+            # same load of the machine.
+            source = pathlib.Path(tmp.name) / "urls.txt"
+            source.write_bytes(raw)
+            empty = pathlib.Path(tmp.name) / "empty.txt"
+            empty.write_bytes(b"")
+            sink = pathlib.Path(tmp.name) / "out.txt"
+            command = [args.urlkit, "parents", "-j", "1", "-"]
             d = b.driver
             d.set_script_timeout(120)
-            runs = [d.execute_async_script(LIST_IN_WORKER, text, i == 0) for i in range(args.repetitions)]
+            runs, native, start_up = [], [], []
+            for i in range(args.repetitions):
+                runs.append(d.execute_async_script(LIST_IN_WORKER, text, i == 0))
+                native.append(wall(command, source, sink))
+                start_up.append(wall(command, empty, sink))
+            wall(command, source, sink)
+            expected = sink.read_bytes().decode("utf-8")
         finally:
             b.close()
     finally:
         server.close()
-
-    with tempfile.TemporaryDirectory() as tmp:
-        source = pathlib.Path(tmp) / "urls.txt"
-        source.write_bytes(raw)
-        empty = pathlib.Path(tmp) / "empty.txt"
-        empty.write_bytes(b"")
-        sink = pathlib.Path(tmp) / "out.txt"
-        command = [args.urlkit, "parents", "-j", "1", "-"]
-        native = min(wall(command, source, sink) for _ in range(args.repetitions))
-        start_up = min(wall(command, empty, sink) for _ in range(args.repetitions))
-        wall(command, source, sink)
-        expected = sink.read_bytes().decode("utf-8")
+        tmp.cleanup()
+    native = min(native)
+    start_up = min(start_up)
 
     if runs[0][4] != expected:
         print("web.py: the worker's listing differs from urlkit's", file=sys.stderr)

@@ -1,14 +1,17 @@
-// The page's way into the library: C functions over UTF-16 text in the
-// module's memory. A JavaScript string is UTF-16 too, so a batch of inputs
-// goes in with one copy and its results come out with one decode, and a
-// batch is many inputs, so that the crossing costs little beside the work.
+// The page's way into the library: C functions over text in the module's
+// memory. A batch of many inputs crosses at once, so that the crossing
+// costs little beside the work, and it crosses as UTF-8, as urlkit reads
+// and writes it: the browser's own encoder and decoder convert a batch in
+// one call each, several times faster than a copy code unit by code unit,
+// and a lone surrogate of a JavaScript string arrives as U+FFFD, as it
+// would in a UTF-8 line.
 //
-// Each call takes the text that urllist_input's buffer holds: records that
+// Each call takes the first bytes of urllist_input's buffer: records that
 // end at LF, CRLF or a CR alone, a last one without its end counting too,
-// as urlkit reads its lines. It returns a TResult: the output text, as
-// urlkit prints it for those records, and the failed records. The worker
-// is the one caller, so the buffers are the module's own and each call
-// overwrites the last one's result.
+// as urlkit reads its lines. It returns a TResult: the output, as urlkit
+// prints it for those records, and the failed records. The worker is the
+// one caller, so the buffers are the module's own and each call overwrites
+// the last one's result.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -25,11 +28,12 @@ namespace {
 
 // What a call gives back, read by the page as six 32-bit words.
 struct TResult {
-  const char16_t* Text = nullptr;
-  std::uint32_t TextSize = 0;
-  // One line per failed record: its index in the batch, the offset in Text
-  // where its output would have stood, and the message, joined by tabs.
-  const char16_t* Errors = nullptr;
+  const char* Text = nullptr; // UTF-8
+  std::uint32_t TextSize = 0; // in bytes
+  // One line per failed record: its index in the batch, the offset in the
+  // text, in UTF-16 code units, where its output would have stood, and the
+  // message, joined by tabs. UTF-8.
+  const char* Errors = nullptr;
   std::uint32_t ErrorsSize = 0;
   std::uint32_t Records = 0; // records of the batch that were run
   std::uint32_t Stopped = 0; // 1 when the listing limit ended the batch early
@@ -43,9 +47,11 @@ struct TResult {
 constexpr std::size_t kLineLimit = std::size_t{1} << 20;
 constexpr std::size_t kJobLimit = std::size_t{1} << 25;
 
-std::u16string GInput;
-std::u16string GText;
-std::u16string GErrors;
+std::string GInput;
+std::u16string GRecords; // the input as UTF-16
+std::string GText;
+std::size_t GTextUnits = 0; // GText's length in UTF-16 code units
+std::string GErrors;
 TResult GResult;
 IdURI::TIdURI GURI;
 TParentLister GLister;
@@ -53,24 +59,44 @@ std::string GLine;
 std::u16string GScratch;
 
 void AddError(std::size_t ARecord, std::u16string_view AMessage) {
-  GErrors.append(rtl::Decimal(ARecord)).append(1, u'\t');
-  GErrors.append(rtl::Decimal(GText.size())).append(1, u'\t');
-  GErrors.append(AMessage).append(1, u'\n');
+  GErrors.append(std::to_string(ARecord)).push_back('\t');
+  GErrors.append(std::to_string(GTextUnits)).push_back('\t');
+  rtl::AppendUtf8(GErrors, AMessage);
+  GErrors.push_back('\n');
 }
 
-// Runs AEach on each record of the first AUnits code units of the input,
-// in order, with the record's index. An rtl::Exception, or the memory
-// running out, fails that record alone; AEach returns false to end the
-// batch after its record.
+// Appends a line and its LF to the output. Nearly every line is ASCII,
+// which narrows code unit by code unit.
+void AppendLine(std::u16string_view ALine) {
+  char16_t bits = 0;
+  for (const char16_t c : ALine) bits |= c;
+  if (bits < 0x80) {
+    const std::size_t at = GText.size();
+    GText.resize(at + ALine.size());
+    for (std::size_t i = 0; i < ALine.size(); ++i) GText[at + i] = static_cast<char>(ALine[i]);
+  } else {
+    rtl::AppendUtf8(GText, ALine); // a lone surrogate becomes U+FFFD, one code unit too
+  }
+  GText.push_back('\n');
+  GTextUnits += ALine.size() + 1;
+}
+
+// Runs AEach on each record of the first ABytes bytes of the input, in
+// order, with the record's index. An rtl::Exception, or the memory running
+// out, fails that record alone; AEach returns false to end the batch after
+// its record.
 template <class TEach>
-const TResult* RunRecords(std::size_t AUnits, TEach AEach) {
+const TResult* RunRecords(std::size_t ABytes, TEach AEach) {
   GText.clear();
+  GTextUnits = 0;
   GErrors.clear();
   GResult = TResult{};
-  const std::u16string_view input = std::u16string_view(GInput).substr(0, AUnits);
-  std::size_t at = 0;
+  GRecords.clear();
   std::size_t record = 0;
-  bool go = true;
+  bool go = rtl::AppendUtf16(GRecords, std::string_view(GInput).substr(0, ABytes));
+  if (!go) AddError(0, u"invalid UTF-8"); // TextEncoder never writes it
+  const std::u16string_view input = GRecords;
+  std::size_t at = 0;
   while (go && at < input.size()) {
     std::size_t end = input.find_first_of(u"\r\n", at);
     if (end == std::u16string_view::npos) end = input.size();
@@ -96,17 +122,15 @@ const TResult* RunRecords(std::size_t AUnits, TEach AEach) {
   return &GResult;
 }
 
-void AppendLine(std::u16string_view ALine) { GText.append(ALine).append(1, u'\n'); }
-
 } // namespace
 
 extern "C" {
 
-// A buffer for at least AUnits code units of input, for the next call;
-// null when the memory runs out. Its content is kept up to AUnits.
-char16_t* urllist_input(std::size_t AUnits) {
+// A buffer for at least ABytes bytes of UTF-8 input, for the next call;
+// null when the memory runs out.
+char* urllist_input(std::size_t ABytes) {
   try {
-    if (GInput.size() < AUnits) GInput.resize(AUnits);
+    if (GInput.size() < ABytes) GInput.resize(ABytes);
     return GInput.data();
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -117,20 +141,22 @@ char16_t* urllist_input(std::size_t AUnits) {
 // enclosing directory URLs, one per line, and an empty line before each
 // record's listing but the first's. AFirst is 0 when the job's records
 // before this batch are already listed, so that its first listing gets its
-// empty line too. AListed is what the job listed before this batch, in code
-// units: past kJobLimit, the record that reaches it fails with
+// empty line too. AListed is what the job listed before this batch, in
+// UTF-16 code units: past kJobLimit, the record that reaches it fails with
 // EListingTooLong and the batch stops (Stopped). Its lines so far stay.
-const TResult* urllist_parents(std::size_t AUnits, int AFirst, int AStrict, std::size_t AListed) {
-  const std::size_t before = AListed;
-  return RunRecords(AUnits, [&](std::u16string_view AText, std::size_t ARecord) {
-    if (ARecord > 0 || AFirst == 0) GText.push_back(u'\n');
+const TResult* urllist_parents(std::size_t ABytes, int AFirst, int AStrict, std::size_t AListed) {
+  return RunRecords(ABytes, [&](std::u16string_view AText, std::size_t ARecord) {
+    if (ARecord > 0 || AFirst == 0) {
+      GText.push_back('\n');
+      ++GTextUnits;
+    }
     if (AStrict != 0) {
       GURI.SetURI(rtl::Trim(AText)); // as the listing reads it
       if (GURI.Protocol().empty() || GURI.Host().empty()) throw rtl::Exception(u"not an absolute URL");
     }
     try {
       GLister.List(AText, [&](std::u16string_view ALine) {
-        if (ALine.size() > kLineLimit || before + GText.size() + ALine.size() + 1 > kJobLimit)
+        if (ALine.size() > kLineLimit || AListed + GTextUnits + ALine.size() + 1 > kJobLimit)
           throw EListingTooLong(kLineLimit, kJobLimit);
         AppendLine(ALine);
       });
@@ -143,13 +169,18 @@ const TResult* urllist_parents(std::size_t AUnits, int AFirst, int AStrict, std:
 }
 
 // urlkit parse: one JSON object per record and line.
-const TResult* urllist_parse(std::size_t AUnits) {
-  return RunRecords(AUnits, [](std::u16string_view AText, std::size_t) {
+const TResult* urllist_parse(std::size_t ABytes) {
+  return RunRecords(ABytes, [](std::u16string_view AText, std::size_t) {
     GURI.SetURI(AText);
     GLine.clear();
     urlkit::AppendParseRecord(GLine, GURI, AText, GScratch);
-    GLine.push_back('\n');
-    rtl::AppendUtf16(GText, GLine); // the record is UTF-8 that AppendJsonString wrote
+    GText.append(GLine).push_back('\n');
+    // Its code units: one per lead byte, and a second for a 4-byte sequence.
+    for (const char c : GLine) {
+      const auto byte = static_cast<unsigned char>(c);
+      GTextUnits += ((byte & 0xC0) != 0x80 ? 1 : 0) + ((byte & 0xF8) == 0xF0 ? 1 : 0);
+    }
+    ++GTextUnits;
     return true;
   });
 }
@@ -157,8 +188,8 @@ const TResult* urllist_parse(std::size_t AUnits) {
 // urlkit encode (AMode 0 --path, 1 --params, 2 --url) and decode (AMode
 // 3): one line per record; a record that cannot be encoded fails with the
 // library's message and prints nothing.
-const TResult* urllist_percent(std::size_t AUnits, int AMode) {
-  return RunRecords(AUnits, [AMode](std::u16string_view AText, std::size_t) {
+const TResult* urllist_percent(std::size_t ABytes, int AMode) {
+  return RunRecords(ABytes, [AMode](std::u16string_view AText, std::size_t) {
     switch (AMode) {
     case 0: AppendLine(IdURI::TIdURI::PathEncode(AText)); break;
     case 1: AppendLine(IdURI::TIdURI::ParamsEncode(AText)); break;

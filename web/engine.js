@@ -33,28 +33,28 @@ export class Engine {
   // `module` is the instantiated module of urllist.js.
   constructor(module) {
     this.module = module;
-    this.decoder = new TextDecoder("utf-16le", { ignoreBOM: true });
+    this.encoder = new TextEncoder();
+    // Byte order marks are text here: the first of a corpus is urlkit's too.
+    this.decoder = new TextDecoder("utf-8", { ignoreBOM: true });
   }
 
-  // Copies text[from, to) into the module's input buffer.
+  // Writes text[from, to) into the module's input buffer as UTF-8, a lone
+  // surrogate as U+FFFD; returns the bytes written.
   put(text, from, to) {
     const m = this.module;
-    const units = to - from;
-    const at = m._urllist_input(units);
+    const piece = from === 0 && to === text.length ? text : text.slice(from, to);
+    const room = piece.length * 3; // the most UTF-8 bytes a code unit takes
+    const at = m._urllist_input(room);
     if (at === 0) throw new RangeError("out of memory");
-    const heap = m.HEAPU16; // after the call: a grown memory has new views
-    const base = at >>> 1;
-    for (let i = 0; i < units; i++) heap[base + i] = text.charCodeAt(from + i);
-    return units;
+    // After the call: a grown memory has new views.
+    return this.encoder.encodeInto(piece, m.HEAPU8.subarray(at, at + room)).written;
   }
 
-  // The TResult at `at`: its text, failed records and counts. A lone
-  // surrogate of the text comes out as U+FFFD, as urlkit prints it.
+  // The TResult at `at`: its text, failed records and counts.
   take(at) {
     const m = this.module;
     const words = m.HEAPU32.subarray(at >>> 2, (at >>> 2) + 6);
-    const read = (ptr, size) =>
-      size === 0 ? "" : this.decoder.decode(m.HEAPU16.subarray(ptr >>> 1, (ptr >>> 1) + size));
+    const read = (ptr, size) => (size === 0 ? "" : this.decoder.decode(m.HEAPU8.subarray(ptr, ptr + size)));
     const errors = [];
     for (const line of read(words[2], words[3]).split("\n")) {
       if (line === "") continue;
@@ -69,8 +69,8 @@ export class Engine {
   // `first` when it holds the job's first record, `listed` the code units
   // the job listed before it.
   parents(text, from, to, { first = true, strict = false, listed = 0 } = {}) {
-    const units = this.put(text, from, to);
-    return this.take(this.module._urllist_parents(units, first ? 1 : 0, strict ? 1 : 0, listed));
+    const bytes = this.put(text, from, to);
+    return this.take(this.module._urllist_parents(bytes, first ? 1 : 0, strict ? 1 : 0, listed));
   }
 
   // urlkit parse over text[from, to): one JSON object per record and line.

@@ -15,6 +15,10 @@ import { BATCH_UNITS, Engine, batchEnd } from "./engine.js";
 // What a batch should list at most, in code units: the page shows each
 // batch's result in one task.
 const OUTPUT_UNITS = 128 * 1024;
+// How long a job runs between looks at its messages (a stop, another
+// job's), in milliseconds: a look costs a round trip through the event
+// loop, as long as a few batches of short URLs.
+const LOOK_MS = 8;
 
 // The module's bytes are fetched here and handed over, as under node, so
 // that both load it the same way.
@@ -24,8 +28,8 @@ const engine = (async () => {
   return new Engine(await createUrllist({ wasmBinary: await response.arrayBuffer() }));
 })();
 
-// Jobs asked to stop. A job runs batch by batch and looks here between
-// batches, when the message that asks has had its turn.
+// Jobs asked to stop. A job runs batch by batch and looks here now and
+// then between batches, when the message that asks has had its turn.
 const stopped = new Set();
 
 // Lets the messages that came in meanwhile run, without the clamping of
@@ -47,6 +51,7 @@ async function run({ id, job, text, strict, mode }) {
   let limited = false;
   let from = 0;
   let units = BATCH_UNITS;
+  let looked = started;
   while (from < text.length) {
     if (stopped.has(id)) {
       halted = true;
@@ -67,7 +72,10 @@ async function run({ id, job, text, strict, mode }) {
     limited = result.stopped;
     from = limited ? text.length : to;
     self.postMessage({ id, text: result.text, errors: result.errors, records, done: from, total: text.length });
-    if (from < text.length) await yieldToMessages();
+    if (from < text.length && performance.now() - looked >= LOOK_MS) {
+      await yieldToMessages();
+      looked = performance.now();
+    }
   }
   stopped.delete(id);
   self.postMessage({ id, end: true, records, stopped: halted, limited, ms: performance.now() - started });

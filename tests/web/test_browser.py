@@ -196,7 +196,9 @@ FRAME_LOG = """
 
 
 def test_a_pasted_megabyte_keeps_the_page_painting(page):
-    urls = deep_urls(1 << 20, 40)
+    # Deep enough that the listing is long (27 million characters, near the
+    # job's limit) and takes many frames' time.
+    urls = deep_urls(1 << 20, 48)
     field = page.find_element(By.ID, "url")
     field.clear()
     paste(page, field, "\n".join(urls) + "\n")
@@ -210,17 +212,18 @@ def test_a_pasted_megabyte_keeps_the_page_painting(page):
     _, errors, status = listed(page, before)
     ended = page.execute_script("return window.urllistListedAt")
     assert errors == []
-    assert status.startswith(f"{len(urls):,} URLs, {len(urls) * 41:,} parents in ")
+    assert status.startswith(f"{len(urls):,} URLs, {len(urls) * 49:,} parents in ")
 
     frames = [f for f in page.execute_script("return window.frameLog") if started <= f[0] <= ended]
     gaps = [b[0] - a[0] for a, b in zip(frames, frames[1:])]
     progress = sorted({value for _, value in frames if 0 < value < 1})
     report = f"{len(frames)} frames in {ended - started:.0f} ms, longest gap {max(gaps):.0f} ms, progress {progress}"
-    # The page painted all along, while the bar moved: its thread was never
-    # held for long, though the job took many frames' time.
-    assert ended - started > 300, report
-    assert max(gaps) < 250, report
-    assert len(progress) >= 3, report
+    # The page painted all along, at 20 frames a second at least, while the
+    # bar moved: its thread was never held for long, though the job took
+    # many frames' time.
+    assert ended - started > 200, report
+    assert max(gaps) < 250 and len(frames) >= (ended - started) / 50, report
+    assert len(progress) >= 2, report
     # Beyond the lines shown, the note says how many there are.
     more = page.find_element(By.ID, "parents-more")
     assert more.is_displayed() and "Copy and Save give all of them" in more.text

@@ -1,5 +1,6 @@
-// engine.js and the module's C functions on what urlkit cannot be given:
-// batch ends, the listing limit of a job, texts with lone surrogates.
+// engine.js and the module's C functions on what the comparison with
+// urlkit does not reach: batch ends, the listing limit of a job, texts
+// with lone surrogates, where a failed record's message goes.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
@@ -54,19 +55,31 @@ test("a job stops at its listing limit, with the window's message, its lines so 
   assert.equal(next.errors.length, 1);
 });
 
-test("texts with lone surrogates, which no UTF-8 line holds", () => {
+test("a lone surrogate crosses into the module as U+FFFD, as a UTF-8 line carries it", () => {
   // job, text, output, [record, message]...
   const rows = [
-    ["path", "a\ud800b\nc", "c\n", [0, "Lone surrogate at position 2"]],
-    ["params", "x\nab\udc00", "x\n", [1, "Lone surrogate at position 3"]],
+    ["path", "a\ud800b\nc", "a%EF%BF%BDb\nc\n"],
+    ["params", "x\nab\udc00", "x\nab%EF%BF%BD\n"],
     ["decode", "%41\ud800", "A\ufffd\n"],
     ["parents", "http://h/\ud800/x", "http://h/\ufffd/\nhttp://h/\n"],
+    ["parents", "http://h/\ud83d\ude00/\ud83d", "http://h/\ud83d\ude00/\nhttp://h/\n"], // a pair stays one
   ];
   for (const [job, text, output, ...errors] of rows) {
     const r = job === "parents" ? engine.parents(text, 0, text.length) : engine.percent(text, job);
     assert.equal(r.text, output, `${job} ${JSON.stringify(text)}`);
     assert.deepEqual(r.errors.map((e) => [e.record, e.message]), errors, `${job} ${JSON.stringify(text)}`);
   }
+});
+
+test("error offsets count UTF-16 code units of the text, whatever its bytes", () => {
+  // Non-ASCII listings before a failed record: its message stands where
+  // the page's string has its empty line.
+  const text = "http://h/ä/€/😀/x\nnot a url\nhttp://h/a/b";
+  const r = engine.parents(text, 0, text.length, { strict: true });
+  assert.equal(r.errors.length, 1);
+  const { offset } = r.errors[0];
+  assert.equal(r.text.slice(0, offset), "http://h/ä/€/😀/\nhttp://h/ä/€/\nhttp://h/ä/\nhttp://h/\n\n");
+  assert.equal(r.text.slice(offset), "\nhttp://h/a/\nhttp://h/\n");
 });
 
 test("records end at LF, CR LF or CR, a last one without its end too; the empty text has none", () => {
