@@ -65,16 +65,19 @@ void AddError(std::size_t ARecord, std::u16string_view AMessage) {
   GErrors.push_back('\n');
 }
 
-// Appends a line and its LF to the output. Nearly every line is ASCII,
-// which narrows code unit by code unit.
+// Appends a line and its LF to the output. Nearly every line is ASCII, which
+// narrows code unit by code unit in one pass that also tells whether it was.
 void AppendLine(std::u16string_view ALine) {
+  const std::size_t at = GText.size();
+  GText.resize(at + ALine.size());
+  char* out = GText.data() + at;
   char16_t bits = 0;
-  for (const char16_t c : ALine) bits |= c;
-  if (bits < 0x80) {
-    const std::size_t at = GText.size();
-    GText.resize(at + ALine.size());
-    for (std::size_t i = 0; i < ALine.size(); ++i) GText[at + i] = static_cast<char>(ALine[i]);
-  } else {
+  for (std::size_t i = 0; i < ALine.size(); ++i) {
+    bits |= ALine[i];
+    out[i] = static_cast<char>(ALine[i]);
+  }
+  if (bits >= 0x80) {
+    GText.resize(at);
     rtl::AppendUtf8(GText, ALine); // a lone surrogate becomes U+FFFD, one code unit too
   }
   GText.push_back('\n');
