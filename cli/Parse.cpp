@@ -1,9 +1,5 @@
-#include <array>
-
 #include "cli/Commands.h"
-#include "cli/Fields.h"
-#include "cli/Json.h"
-#include "cli/Query.h"
+#include "cli/ParseRecord.h"
 
 namespace urlkit {
 
@@ -21,28 +17,12 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an object");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
             [strict](std::vector<std::string>&) -> TEachInput {
-              // The keys with what goes before them, made once: "{\"protocol\":", ",\"username\":", ...
-              std::array<std::string, kFields.size()> keys;
-              for (std::size_t i = 0; i < kFields.size(); ++i)
-                keys[i].append(i == 0 ? "{" : ",").append("\"").append(kFields[i].Name).append("\":");
               // Each worker runs a copy, with a record and texts of its own for all its URLs.
-              return [strict = *strict, keys, uri = IdURI::TIdURI(), buffer = std::string(),
-                      normalized = std::u16string()](std::u16string_view AText, const TInputPlace&,
-                                                     TOutput& AOut) mutable {
+              return [strict = *strict, uri = IdURI::TIdURI(), buffer = std::string(), normalized = std::u16string()](
+                         std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
-                TJsonLine line(buffer);
-                for (std::size_t i = 0; i < kFields.size(); ++i) line.Raw(keys[i]).String((uri.*kFields[i].Get)());
-                line.Raw(",\"ipVersion\":\"").Raw(IPVersionName(uri.IPVersion())).Raw("\"");
-                normalized.assign(AText);
-                IdURI::TIdURI::NormalizePath(normalized);
-                line.Raw(",\"normalized\":").String(normalized).Raw(",\"query\":[");
-                bool first = true;
-                ForEachQueryPair(uri.Params(), [&](std::u16string_view AKey, std::u16string_view AValue) {
-                  line.Raw(first ? "{\"key\":" : ",{\"key\":").String(AKey).Raw(",\"value\":").String(AValue).Raw("}");
-                  first = false;
-                });
-                AOut.Line(line.Raw("]}").Text());
+                AOut.Line(WriteParseRecord(buffer, uri, AText, normalized));
               };
             });
 }

@@ -13,6 +13,9 @@
 # 4, 8 and all cores against cat writing the same output, the Python
 # package urllist against plain Python, and examples/dask_parents.py on
 # local clusters of 1, 2, 4, 8 and all cores against urlkit -j of as many.
+# Last, the web page's figures: its module's size, its ready time from
+# loopback and its worker's listing rate against urlkit's on kasztp.txt of
+# the shared URL corpus.
 #
 # Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
 # generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
@@ -73,3 +76,8 @@ if cmake --build "$build" --target help | grep -q urllist_python; then
 else
   echo "== no Python package (python3-dev, pybind11-dev): its steps are skipped" >&2
 fi
+
+echo
+echo "== the web page: size, ready time, listing in its worker against urlkit parents -j 1" >&2
+scripts/web.sh build >/dev/null
+/usr/bin/python3 bench/web.py build/web "$build/cli/urlkit" | tee "$out/web.md"
