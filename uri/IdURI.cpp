@@ -216,10 +216,13 @@ void TIdURI::SetURI(std::u16string_view AURI) {
     switch (ch) {
     case u'#': normalizing = false; break; // the scan of backslashes ends
     case u'@':
-      if (at == npos) { // the first "@" ends the user information
+      // The last "@" ends the user information, so that a raw "@" in a
+      // password stays in it; but not one after a "[", which belongs to
+      // the bracketed host (http://u@[a@b]/).
+      if (open == npos) {
         at = i;
-        userColon = hostColon;
-        hostColon = open = close = npos;
+        if (userColon == npos) userColon = hostColon; // the first ":" of the user information
+        hostColon = close = npos;
       }
       break;
     case u':':

@@ -15,6 +15,11 @@
 //   A "#" counts only in the document text: http://h/a/b.htm#s gives the
 //   Bookmark "s", while http://h/a?x#s leaves "x#s" in Params.
 //
+//   The user information ends at the last "@" of the authority, so that
+//   http://u:p@ss@h/ gives the Password "p@ss" and the Host "h"; when the
+//   authority holds a "[", only an "@" before the first "[" counts, and
+//   http://u@[a@b]/ keeps the bracketed Host "a@b".
+//
 // The parse is a tolerant splitter: it never fails, never decodes percent
 // escapes, changes no letter case and checks no field. A missing delimiter
 // gives empty fields. Text without "://" takes the relative form: only

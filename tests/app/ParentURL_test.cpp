@@ -94,6 +94,12 @@ TEST(ListParentURLs, FeedsEachResultBackUntilEmpty) {
       {u"http://U:P@host:81/a/b", "http://host:81/a/\nhttp://host:81/\n"},
       {u"http://host/?x", "http://host\n"},
       {u"http://host\\a\\b.htm", "http://host/a/\nhttp://host/\n"},
+      // The user information ends at its last "@": no part of a password
+      // shows, and every line names the same server.
+      {u"http://user:secret@pw@h/x/y", "http://h/x/\nhttp://h/\n"},
+      {u"http://a@b@c/d/e", "http://c/d/\nhttp://c/\n"},
+      {u"https://@test@test@example:800/x/", "https://example:800/\n"},
+      {u"http://u@[a@b]/x/y", "http://[a@b]/x/\nhttp://[a@b]/\n"},
       // Each result is parsed again and names the same server.
       {u"http://[::1]/a/b.htm", "http://[::1]/a/\nhttp://[::1]/\n"},
       {u"http://[::1]:8080/a/b/c", "http://[::1]:8080/a/b/\nhttp://[::1]:8080/a/\nhttp://[::1]:8080/\n"},

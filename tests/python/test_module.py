@@ -23,6 +23,8 @@ HOST_EMPTY = "ホスト フィールドが空です"
     ("http://host/?x", ["http://host"]),
     ("http://host\\a\\b.htm", ["http://host/a/", "http://host/"]),
     ("http://U:P@host/a/b.htm?q=/x/y#f", ["http://host/a/", "http://host/"]),
+    ("http://user:secret@pw@h/x/y", ["http://h/x/", "http://h/"]),  # the last "@" ends the password
+    ("http://u@[a@b]/x/y", ["http://[a@b]/x/", "http://[a@b]/"]),
     ("dir1/dir2/page.htm", ["://dir1/dir2/", "://dir1/"]),
     ("abcde", ["://"]),
     ("http://h/\ud800/x.htm", ["http://h/\ud800/", "http://h/"]),
@@ -85,6 +87,8 @@ def test_parent(url, with_slash, without_slash):
      "http://h/%41?a%20b=c+d&%26=%3D", [("a%20b", "c+d"), ("%26", "%3D")]),
     ("http://h/a\\b?c\\d", "http|||h||/a/|b|c\\d||IPv4", "http://h/a/b?c\\d", [("c\\d", "")]),
     ("", "|||||||||IPv4", "", []),
+    ("http://user:secret@pw@h/x/y", "http|user|secret@pw|h||/x/|y|||IPv4", "http://user:secret@pw@h/x/y", []),
+    ("http://u@[a@b]/x/y", "http|u||a@b||/x/|y|||IPv6", "http://u@[a@b]/x/y", []),
     ("http://h/\udc00.htm?\ud800=\U0001f600", "http|||h||/|\udc00.htm|\ud800=\U0001f600||IPv4",
      "http://h/\udc00.htm?\ud800=\U0001f600", [("\ud800", "\U0001f600")]),
 ])
