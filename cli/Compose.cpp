@@ -60,7 +60,8 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
       "line (--set then overrides them). With only --set and no operands, one URL is\n"
       "composed and stdin is not read.\n"
       "User information and bookmark are left out unless asked for; a default port\n"
-      "(80 for http, 443 for https, 21 for ftp) is left out. Nothing is escaped.\n"
+      "(80 for http, 443 for https, 21 for ftp) is left out; a host with ipVersion\n"
+      "\"IPv6\" is written in brackets. Nothing is escaped.\n"
       "An empty protocol or host is an error.");
   struct TOptions {
     std::vector<std::string> Sets;

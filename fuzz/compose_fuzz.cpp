@@ -8,7 +8,8 @@
 // Input: one byte, then UTF-16 text. Bits 0 and 1 of the byte are the
 // optional fields; with bit 2 clear the text is parsed, with it set the
 // text holds the nine fields themselves, separated by "|", so that
-// compositions no parse can produce come up too.
+// compositions no parse can produce come up too, and bit 3 makes such a
+// record's host IPv6.
 #include <array>
 #include <exception>
 #include <string>
@@ -67,7 +68,8 @@ std::u16string Composed(const TIdURI& u, TIdURIOptionalFieldsSet AOptional) {
     if (!u.Password().empty()) s += u":" + u.Password();
     s += u"@";
   }
-  s += u.Host();
+  if (u.IPVersion() == Id_IPv6 && u.Host().front() != u'[') s += u"[" + u.Host() + u"]";
+  else s += u.Host();
   bool isDefault = false;
   for (const auto& [protocol, port] : {std::pair{u"HTTP", u"80"}, {u"HTTPS", u"443"}, {u"FTP", u"21"}})
     if (SameTextAscii(u.Protocol(), protocol)) {
@@ -153,7 +155,7 @@ void CheckURLEncode(const std::u16string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
   if (ASize == 0) return 0;
   const auto optional = TIdURIOptionalFieldsSet::FromBits(AData[0] & 3u);
-  const bool byHand = (AData[0] & 4u) != 0;
+  const bool byHand = (AData[0] & 4u) != 0, ipv6 = (AData[0] & 8u) != 0;
   const std::u16string text = fuzz::TextFromBytes(AData + 1, ASize - 1);
 
   Probe u;
@@ -167,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
       (u.*set)(rest.substr(0, bar));
       rest = bar == std::u16string_view::npos ? std::u16string_view() : rest.substr(bar + 1);
     }
+    if (ipv6) u.SetIPVersion(Id_IPv6);
   } else {
     u.SetURI(text);
     CheckURLEncode(text);

@@ -401,8 +401,8 @@ PYBIND11_MODULE(_urllist, m) {
   m.def("compose", &Compose, py::arg("fields"), py::arg("auth") = false, py::arg("bookmark") = false,
         "compose(fields: dict[str, Any], auth: bool = False, bookmark: bool = False) -> str\n\n"
         "The URL of the fields, keyed as parse gives them (a missing one is empty),\n"
-        "concatenated as stored: nothing is escaped, an IPv6 host gets no brackets,\n"
-        "and a default port (80 http, 443 https, 21 ftp) is left out. User\n"
+        "concatenated as stored: nothing is escaped, an IPv6 host is written in\n"
+        "brackets, and a default port (80 http, 443 https, 21 ftp) is left out. User\n"
         "information only with auth, the bookmark only with bookmark. ipVersion\n"
         "(\"IPv4\" or \"IPv6\") sets the IP version; normalized and query are ignored.\n\n"
         "Raises URIError (a ValueError) with the library's message when protocol or\n"

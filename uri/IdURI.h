@@ -25,7 +25,8 @@
 // gives empty fields. Text without "://" takes the relative form: only
 // Path, Document, Params and Bookmark are filled.
 //
-// The way back is a plain concatenation of the stored fields:
+// The way back is a plain concatenation of the stored fields, an IPv6 host
+// in brackets:
 //
 //   u.GetFullURI();                 // u"http://user:pw@host:8080/a/b/page.htm?x=1#top"
 //   u.GetFullURI({});               // u"http://host:8080/a/b/page.htm?x=1#top"
@@ -156,11 +157,13 @@ public:
   // GetPathAndParams() ["#" Bookmark]. User information is written only with
   // ofAuthInfo and a non-empty Username (an empty Password writes no ":");
   // the bookmark only with ofBookmark and when it is not empty. The host is
-  // written as stored, so no brackets come back for IPv6. The port is left
-  // out when empty, or when it is the default port of the protocol, compared
-  // as text ("80" for HTTP, "443" for HTTPS, "21" for FTP; the protocol
-  // matched ignoring ASCII letter case, so HTTP:80 goes but http:080 stays).
-  // No "/" is inserted before the path.
+  // written as stored, in brackets when IPVersion is Id_IPv6, so that
+  // http://[::1]:8/ comes back as it was; a host that begins with "["
+  // already is written as it stands. The port is left out when empty, or
+  // when it is the default port of the protocol, compared as text ("80" for
+  // HTTP, "443" for HTTPS, "21" for FTP; the protocol matched ignoring ASCII
+  // letter case, so HTTP:80 goes but http:080 stays). No "/" is inserted
+  // before the path.
   //
   // Throws EIdURIException with "プロトコル フィールドが空です" when Protocol
   // is empty (tested first), then with "ホスト フィールドが空です" when Host is

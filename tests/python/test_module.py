@@ -114,7 +114,8 @@ WEB = {"protocol": "http", "username": "u", "password": "p", "host": "h", "port"
     ({**WEB, "username": ""}, True, False, "http://h/a/b.htm?x=1"),
     ({"protocol": "HTTPS", "host": "h", "port": "443", "path": "/"}, False, False, "HTTPS://h/"),
     ({"protocol": "ftp", "host": "h", "port": "021"}, False, False, "ftp://h:021"),
-    ({"protocol": "http", "host": "::1", "path": "/", "ipVersion": "IPv6"}, False, False, "http://::1/"),
+    ({"protocol": "http", "host": "::1", "path": "/", "ipVersion": "IPv6"}, False, False, "http://[::1]/"),
+    ({"protocol": "http", "host": "[::1]", "path": "/", "ipVersion": "IPv6"}, False, False, "http://[::1]/"),
     ({"protocol": "http", "host": "h", "normalized": "ignored", "query": [1, 2]}, False, False,
      "http://h"),
     ({"protocol": "http", "host": "h", "path": "/a b/\ud800"}, False, False, "http://h/a b/\ud800"),
@@ -126,6 +127,9 @@ def test_compose(fields, auth, bookmark, expected):
 
 @pytest.mark.parametrize("url", [
     "http://u:p@h:81/a/b.htm?q#f", "http://u:p@h:8080/a\\b.htm?x=1&y", "https://h/a.htm#top",
+    # IPv6 hosts come back in their brackets.
+    "http://[::1]/", "http://[::1]:8080/a/b.htm", "http://u:p@[::1]:8080/a/b.htm#top",
+    "http://u@[2001:db8::7]/a/?x=1", "https://[fe80::1%25eth0]:8443/c/d.htm#sec",
 ])
 def test_compose_of_parse_gives_the_normalized_url(url):
     assert urllist.compose(urllist.parse(url), auth=True, bookmark=True) == urllist.parse(url)["normalized"]
@@ -168,6 +172,7 @@ def test_uri_error_is_a_value_error():
     (urllist.params_encode, "\x80\u00e9", "\x80%C3%A9"),
     (urllist.url_encode, "http://user@host:80/a b.htm#frag", "http://host/a%20b.htm"),
     (urllist.url_encode, "http://h/a b?x y+z#f", "http://h/a%20b?x%20y+z%23f"),
+    (urllist.url_encode, "http://u@[::1]:8080/a b#f", "http://[::1]:8080/a%20b"),
     (urllist.url_decode, "caf%C3%A9+%u20AC", "caf\u00e9+\u20ac"),
     (urllist.url_decode, "%7e%7E%41", "~~A"),
     (urllist.url_decode, "%zz1", "1"),
