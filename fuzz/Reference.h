@@ -85,6 +85,31 @@ inline TRefFields RefParse(std::u16string_view AText) {
   return f;
 }
 
+// The server of a parse as a parent URL writes it: protocol, "://", the
+// host (in brackets when it was in brackets) and ":" with the port when
+// there is one.
+inline std::u16string RefServer(const TRefFields& AFields) {
+  std::u16string server = AFields.Protocol + u"://";
+  server += AFields.IPv6 ? u"[" + AFields.Host + u"]" : AFields.Host;
+  if (!AFields.Port.empty()) server += u":" + AFields.Port;
+  return server;
+}
+
+// The parent URL by its rule, on the reference parse: the server, then
+// path + document with one trailing "/" dropped, up to its last "/" (with
+// or without that "/"); empty unless AURL is at least two code units
+// longer than the server.
+inline std::u16string RefParent(std::u16string_view AURL, bool AWithTrailingSlash) {
+  const TRefFields f = RefParse(AURL);
+  const std::u16string server = RefServer(f);
+  if (server.size() + 1 >= AURL.size()) return u"";
+  std::u16string path = f.Path + f.Document;
+  if (!path.empty() && path.back() == u'/') path.pop_back();
+  const std::size_t slash = path.rfind(u'/');
+  if (slash == std::u16string::npos) return server;
+  return server + path.substr(0, AWithTrailingSlash ? slash + 1 : slash);
+}
+
 // UTF-8, but not the library's own instance: the encoders then ask for the
 // bytes of one character at a time and the decoder converts through it,
 // and the results must be those of the UTF-8 fast path.

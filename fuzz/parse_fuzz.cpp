@@ -1,7 +1,8 @@
 // The parse never throws and splits as the slow reference does (the user
 // information up to the last "@" before any "["), and NormalizePath changes
 // only backslashes into "/" and keeps the length. A record parsed on top of
-// another equals one parsed fresh, so no field survives a new parse.
+// another equals one parsed fresh, so no field survives a new parse, and
+// the parse without a record (Split) gives the same fields.
 #include <exception>
 
 #include "fuzz/FuzzText.h"
@@ -44,6 +45,15 @@ void Run(const std::u16string& text) {
                   fresh.Path() == ref.Path && fresh.Document() == ref.Document && fresh.Params() == ref.Params &&
                   fresh.Bookmark() == ref.Bookmark && (fresh.IPVersion() == IdURI::Id_IPv6) == ref.IPv6,
               "the parse differs from the reference", text);
+
+  std::u16string copy = text; // the parse without a record
+  const IdURI::TIdURISplit split = TIdURI::Split(copy);
+  fuzz::Check(copy == normalized, "Split did not normalize its text", text);
+  fuzz::Check(split.Protocol == fresh.Protocol() && split.Username == fresh.Username() &&
+                  split.Password == fresh.Password() && split.Host == fresh.Host() && split.Port == fresh.Port() &&
+                  split.Path == fresh.Path() && split.Document == fresh.Document() && split.Params == fresh.Params() &&
+                  split.Bookmark == fresh.Bookmark() && split.IPVersion == fresh.IPVersion(),
+              "Split differs from the record", text);
 
   Probe reused(u"gopher://old:pw@[x]:9/y/z.htm?q#b");
   reused.SetURI(text);

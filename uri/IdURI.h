@@ -134,6 +134,13 @@ public:
   const char* ClassName() const noexcept override { return "EIdURIException"; }
 };
 
+// The fields of a URL as views into its text, split as SetURI splits it:
+// for a caller that reads a few fields of many URLs and needs no copies.
+struct TIdURISplit {
+  std::u16string_view Protocol, Username, Password, Host, Port, Path, Document, Params, Bookmark;
+  TIdIPVersion IPVersion = Id_IPv4;
+};
+
 class TIdURI {
 public:
   // An empty record: every text empty, Id_IPv4.
@@ -144,6 +151,12 @@ public:
   // Replaces every field by the split of AURI (see the header comment).
   // Never throws. AURI itself is not modified; its normalized copy is kept.
   void SetURI(std::u16string_view AURI);
+
+  // The parse without a record: normalizes AText in place, as NormalizePath
+  // does, and splits it as SetURI does into views of AText, which stay
+  // valid while AText is not changed (a Path of "/" that the URL does not
+  // spell out views a constant instead). Never throws.
+  static TIdURISplit Split(std::u16string& AText);
 
   // Turns backslashes into "/" from just after the first ":" (or from the
   // start, without a ":") up to the first "?" or "#". Two separators right

@@ -24,6 +24,18 @@ std::string Fields(const TIdURI& u) {
   return rtl::Utf16ToUtf8(s);
 }
 
+// The fields of a split, joined as Fields joins the record's; AText
+// becomes the normalized text, which the views point into.
+std::string SplitFields(std::u16string& AText) {
+  const IdURI::TIdURISplit f = TIdURI::Split(AText);
+  std::u16string s;
+  for (std::u16string_view p :
+       {f.Protocol, f.Username, f.Password, f.Host, f.Port, f.Path, f.Document, f.Params, f.Bookmark})
+    s.append(p).push_back(u'|');
+  s.append(f.IPVersion == IdURI::Id_IPv6 ? u"IPv6" : u"IPv4");
+  return rtl::Utf16ToUtf8(s);
+}
+
 // Exposes the normalized text that no accessor shows.
 struct Probe : TIdURI {
   using TIdURI::TIdURI;
@@ -55,6 +67,9 @@ TEST_P(Parse, SplitsIntoFields) {
   TIdURI reused(u"gopher://old:1@x:9/y/z?q#b");
   reused.SetURI(c.input); // every field is replaced
   EXPECT_EQ(Fields(reused), c.fields) << rtl::Utf16ToUtf8(c.input);
+  std::u16string text = c.input; // the parse without a record
+  EXPECT_EQ(SplitFields(text), c.fields) << rtl::Utf16ToUtf8(c.input);
+  EXPECT_EQ(text, Probe(c.input).Stored());
 }
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << rtl::Utf16ToUtf8(c.input); }
@@ -211,6 +226,9 @@ TEST(ParseProperty, NeverThrowsAndSplitsAsTheReferenceDoes) {
     TIdURI reused(u"gopher://old:1@[x]:9/y/z?q#b");
     reused.SetURI(s);
     ASSERT_EQ(Fields(reused), Fields(p)) << rtl::Utf16ToUtf8(s);
+    std::u16string text = s;
+    ASSERT_EQ(SplitFields(text), Fields(p)) << rtl::Utf16ToUtf8(s);
+    ASSERT_EQ(text, n);
   }
 }
 
