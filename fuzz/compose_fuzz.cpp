@@ -3,7 +3,9 @@
 // otherwise writes the fields as the reference concatenation does. Reading
 // URI stores the full text, or leaves the stored text alone when it throws.
 // URLEncode, which composes too, throws only those two and the encoders'
-// invalid-argument error.
+// invalid-argument error. What the checked composition of urlkit and the
+// Python package accepts is the plain composition, and parsed again gives
+// the same protocol, user information, host, port, and path and document.
 //
 // Input: one byte, then UTF-16 text. Bits 0 and 1 of the byte are the
 // optional fields; with bit 2 clear the text is parsed, with it set the
@@ -14,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "cli/Fields.h"
 #include "fuzz/FuzzText.h"
 #include "fuzz/Reference.h"
 #include "rtl/Exception.h"
@@ -121,6 +124,41 @@ void CheckRecord(Probe& u, TIdURIOptionalFieldsSet AOptional, const std::u16stri
   Check(Fields(u) == fields, "composition changed a field", text);
 }
 
+// What a composition accepted by ComposeChecked reads back as.
+void CheckComposeChecked(const TIdURI& u, TIdURIOptionalFieldsSet AOptional, const std::u16string& text) {
+  std::u16string got;
+  try {
+    got = urlkit::ComposeChecked(u, AOptional);
+  } catch (const EIdURIException& e) {
+    const std::u16string_view expected = ExpectedError(u);
+    Check(expected.empty() || e.Message() == expected, "ComposeChecked's message for a missing field", text, e.what());
+    return;
+  } catch (const std::exception& e) {
+    fuzz::Fail("ComposeChecked threw something other than EIdURIException", text, e.what());
+  }
+  Check(ExpectedError(u).empty(), "ComposeChecked composed without protocol or host", text);
+  Check(got == u.GetFullURI(AOptional), "ComposeChecked differs from GetFullURI", text, fuzz::Show(got));
+
+  const TIdURI back(got);
+  const bool auth = AOptional.Contains(ofAuthInfo) && !u.Username().empty();
+  std::u16string_view host = u.Host();
+  const bool brackets = u.IPVersion() == Id_IPv6 || host.front() == u'[';
+  if (host.front() == u'[') host = host.substr(1, host.size() - 2);
+  bool isDefault = false;
+  for (const auto& [protocol, port] : {std::pair{u"HTTP", u"80"}, {u"HTTPS", u"443"}, {u"FTP", u"21"}})
+    if (SameTextAscii(u.Protocol(), protocol)) isDefault = u.Port() == port;
+  std::u16string path = u.Path() + u.Document();
+  if (path.empty()) path = u"/";
+  auto differs = [&](const char* AField) { fuzz::Fail(AField, text, fuzz::Show(got)); };
+  if (back.Protocol() != u.Protocol()) differs("ComposeChecked's URL reads back with another protocol");
+  if (back.Username() != (auth ? u.Username() : u"") || back.Password() != (auth ? u.Password() : u""))
+    differs("ComposeChecked's URL reads back with other user information");
+  if (back.Host() != host || (back.IPVersion() == Id_IPv6) != brackets)
+    differs("ComposeChecked's URL reads back with another host");
+  if (back.Port() != (isDefault ? u"" : u.Port())) differs("ComposeChecked's URL reads back with another port");
+  if (back.Path() + back.Document() != path) differs("ComposeChecked's URL reads back with another path");
+}
+
 void CheckURLEncode(const std::u16string& text) {
   const Probe parsed(text);
   bool lone = false;
@@ -175,5 +213,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     CheckURLEncode(text);
   }
   CheckRecord(u, optional, text);
+  CheckComposeChecked(u, optional, text);
   return 0;
 }

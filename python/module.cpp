@@ -265,7 +265,7 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
   IdURI::TIdURIOptionalFieldsSet optional;
   if (AAuth) optional.Include(IdURI::ofAuthInfo);
   if (ABookmark) optional.Include(IdURI::ofBookmark);
-  return FromUtf16(uri.GetFullURI(optional));
+  return FromUtf16(urlkit::ComposeChecked(uri, optional));
 }
 
 // One text in, one text out, through a class operation of TIdURI.
@@ -377,7 +377,9 @@ PYBIND11_MODULE(_urllist, m) {
   m.attr("__version__") = URLLIST_VERSION;
 
   GURIError = PyErr_NewExceptionWithDoc(
-      "urllist.URIError", "A URL could not be composed: its protocol or host is empty. The message is the library's.",
+      "urllist.URIError",
+      "A URL could not be composed: its protocol or host is empty, or a field would make another URL. The "
+      "message says which.",
       PyExc_ValueError, nullptr);
   if (GURIError == nullptr) throw py::error_already_set();
   m.add_object("URIError", py::handle(GURIError));
@@ -405,7 +407,16 @@ PYBIND11_MODULE(_urllist, m) {
         "brackets, and a default port (80 http, 443 https, 21 ftp) is left out. User\n"
         "information only with auth, the bookmark only with bookmark. ipVersion\n"
         "(\"IPv4\" or \"IPv6\") sets the IP version; normalized and query are ignored.\n\n"
+        "Each field written is checked first, as urlkit compose checks it, so that\n"
+        "the URL reads back with the same fields: a protocol of a letter, then\n"
+        "letters, digits, \"+\", \"-\", \".\"; a port of digits; a path, or without\n"
+        "one a document, that starts with \"/\"; no \"/\", \"?\", \"#\", \"\\\", \"@\",\n"
+        "\"[\", \"]\", space or (outside brackets) \":\" in the host; no \"?\", \"#\" or\n"
+        "\"\\\" in path and document; no \"/\", \"?\", \"#\", \"\\\" or \"[\" in the user\n"
+        "information (nor \":\" in the username); a bookmark without \"/\" and after\n"
+        "a path when there are no params; no control character anywhere.\n\n"
         "Raises URIError (a ValueError) with the library's message when protocol or\n"
-        "host is empty (protocol first); ValueError for an unknown field or an\n"
-        "ipVersion other than \"IPv4\"/\"IPv6\"; TypeError for a value that is not str.");
+        "host is empty (protocol first), or with one that names the field that\n"
+        "fails a check (\"port must be digits\"); ValueError for an unknown field or\n"
+        "an ipVersion other than \"IPv4\"/\"IPv6\"; TypeError for a value that is not str.");
 }

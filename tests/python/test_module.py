@@ -145,6 +145,14 @@ def test_compose_of_parse_gives_the_normalized_url(url):
     ({"normalized": None}, TypeError, 'field "normalized" is not a string'),
     ({1: "x"}, TypeError, "field names must be str"),
     ({"ipVersion": "ipv6"}, ValueError, 'ipVersion is neither "IPv4" nor "IPv6"'),
+    # Fields that would make another URL, each named, as urlkit compose names them.
+    ({"protocol": "http", "host": "h", "path": "a/"}, urllist.URIError, 'path must be empty or start with "/"'),
+    ({"protocol": "http", "host": "h", "port": "abc"}, urllist.URIError, "port must be digits"),
+    ({"protocol": "http", "host": "h/x"}, urllist.URIError, 'host must not hold "/"'),
+    ({"protocol": "http", "host": "a\nb"}, urllist.URIError, "host must not hold a control character"),
+    ({"protocol": "http", "host": "::1"}, urllist.URIError, 'host must not hold ":"'),
+    ({"protocol": "http", "host": "h", "document": "a"}, urllist.URIError, 'document must start with "/"'),
+    ({"protocol": "my app", "host": "h"}, urllist.URIError, "protocol must hold only letters"),
     ("http://h/", TypeError, "fields must be a dict"),
     ([("protocol", "http")], TypeError, "fields must be a dict"),
 ])
@@ -153,6 +161,18 @@ def test_compose_errors(fields, error, message):
         urllist.compose(fields)
     assert type(raised.value) is error
     assert str(raised.value).startswith(message)
+
+
+@pytest.mark.parametrize("fields, message", [
+    ({"protocol": "http", "username": "a:b", "host": "h"}, 'username must not hold ":"'),
+    ({"protocol": "http", "username": "u", "password": "p#q", "host": "h"}, 'password must not hold "#"'),
+    ({"protocol": "http", "host": "h", "path": "/", "bookmark": "a/b"}, 'bookmark must not hold "/" without params'),
+    ({"protocol": "http", "host": "h", "bookmark": "top"}, "path must not be empty before a bookmark"),
+])
+def test_compose_checks_what_auth_and_bookmark_write(fields, message):
+    assert urllist.compose(fields).startswith("http://h")  # not written, not checked
+    with pytest.raises(urllist.URIError, match=message):
+        urllist.compose(fields, auth=True, bookmark=True)
 
 
 def test_uri_error_is_a_value_error():
