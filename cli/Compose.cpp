@@ -45,7 +45,7 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   if (!obj.is_object()) Fail("not a JSON object");
   for (const auto& [key, value] : obj.items()) {
     const TField* f = FindField(key);
-    const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query";
+    const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query" || key == "fragment";
     if (!known) Fail("unknown field \"" + key + "\"");
     if (key == "query") { // derived from params, which is what composing reads
       if (!value.is_array()) Fail("field \"query\" is not an array");
@@ -58,7 +58,7 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
     } else if (key == "ipVersion") {
       if (text != "IPv4" && text != "IPv6") Fail("ipVersion is neither \"IPv4\" nor \"IPv6\"");
       AURI.SetIPVersion(text == "IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // "normalized" is what parse derived; composing does not read it
+    } // "normalized" and "fragment" are what parse derived; composing does not read them
   }
 }
 

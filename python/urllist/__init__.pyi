@@ -23,6 +23,7 @@ class Fields(TypedDict):
     ipVersion: str
     normalized: str
     query: list[QueryPair]
+    fragment: str
 
 def parents(text: str, /) -> list[str]:
     """Enclosing directory URLs of text (trimmed), nearest first. Never raises."""
@@ -31,7 +32,7 @@ def parent(url: str, trailing_slash: bool = True) -> str:
     """The enclosing directory URL of url, or "" when there is none. Never raises."""
 
 def parse(url: str, /) -> Fields:
-    """The raw fields of url, with ipVersion, normalized and query. Never raises."""
+    """The raw fields of url, with ipVersion, normalized, query and fragment. Never raises."""
 
 def compose(fields: Mapping[str, Any], auth: bool = False, bookmark: bool = False) -> str:
     """The URL of fields, each checked to read back as given.

@@ -74,31 +74,37 @@ def test_parent(url, with_slash, without_slash):
 
 
 # protocol|username|password|host|port|path|document|params|bookmark|ipVersion,
-# then normalized and the query pairs.
-@pytest.mark.parametrize("url, fields, normalized, query", [
+# then normalized, the query pairs and the fragment.
+@pytest.mark.parametrize("url, fields, normalized, query, fragment", [
+    # Query pairs stop at the first "#" of the params, and the fragment is
+    # the bookmark, or else what follows that "#".
     ("http://u:p@h:81/a/b.htm?q#f", "http|u|p|h|81|/a/|b.htm|q#f||IPv4",
-     "http://u:p@h:81/a/b.htm?q#f", [("q#f", "")]),
-    ("http://h/a/b.htm#top", "http|||h||/a/|b.htm||top|IPv4", "http://h/a/b.htm#top", []),
+     "http://u:p@h:81/a/b.htm?q#f", [("q", "")], "f"),
+    ("http://h/s?q=1&t=2#top#x", "http|||h||/|s|q=1&t=2#top#x||IPv4", "http://h/s?q=1&t=2#top#x",
+     [("q", "1"), ("t", "2")], "top#x"),
+    ("http://h/a#b?c#d", "http|||h||/|a|c#d|b|IPv4", "http://h/a#b?c#d", [("c", "")], "b"),
+    ("http://h/a/b.htm#top", "http|||h||/a/|b.htm||top|IPv4", "http://h/a/b.htm#top", [], "top"),
     ("http://u:p@[::1]:8080/a\\b.htm?x=1&y", "http|u|p|::1|8080|/a/|b.htm|x=1&y||IPv6",
-     "http://u:p@[::1]:8080/a/b.htm?x=1&y", [("x", "1"), ("y", "")]),
+     "http://u:p@[::1]:8080/a/b.htm?x=1&y", [("x", "1"), ("y", "")], ""),
     ("a/b.htm?k=v=w&&=e&", "|||||a/|b.htm|k=v=w&&=e&||IPv4", "a/b.htm?k=v=w&&=e&",
-     [("k", "v=w"), ("", "e")]),
+     [("k", "v=w"), ("", "e")], ""),
     ("http://h/%41?a%20b=c+d&%26=%3D", "http|||h||/|%41|a%20b=c+d&%26=%3D||IPv4",
-     "http://h/%41?a%20b=c+d&%26=%3D", [("a%20b", "c+d"), ("%26", "%3D")]),
-    ("http://h/a\\b?c\\d", "http|||h||/a/|b|c\\d||IPv4", "http://h/a/b?c\\d", [("c\\d", "")]),
-    ("", "|||||||||IPv4", "", []),
-    ("http://user:secret@pw@h/x/y", "http|user|secret@pw|h||/x/|y|||IPv4", "http://user:secret@pw@h/x/y", []),
-    ("http://u@[a@b]/x/y", "http|u||a@b||/x/|y|||IPv6", "http://u@[a@b]/x/y", []),
+     "http://h/%41?a%20b=c+d&%26=%3D", [("a%20b", "c+d"), ("%26", "%3D")], ""),
+    ("http://h/a\\b?c\\d", "http|||h||/a/|b|c\\d||IPv4", "http://h/a/b?c\\d", [("c\\d", "")], ""),
+    ("", "|||||||||IPv4", "", [], ""),
+    ("http://user:secret@pw@h/x/y", "http|user|secret@pw|h||/x/|y|||IPv4", "http://user:secret@pw@h/x/y", [], ""),
+    ("http://u@[a@b]/x/y", "http|u||a@b||/x/|y|||IPv6", "http://u@[a@b]/x/y", [], ""),
     ("http://h/\udc00.htm?\ud800=\U0001f600", "http|||h||/|\udc00.htm|\ud800=\U0001f600||IPv4",
-     "http://h/\udc00.htm?\ud800=\U0001f600", [("\ud800", "\U0001f600")]),
+     "http://h/\udc00.htm?\ud800=\U0001f600", [("\ud800", "\U0001f600")], ""),
 ])
-def test_parse(url, fields, normalized, query):
+def test_parse(url, fields, normalized, query, fragment):
     got = urllist.parse(url)
     assert list(got) == ["protocol", "username", "password", "host", "port", "path", "document",
-                         "params", "bookmark", "ipVersion", "normalized", "query"]
+                         "params", "bookmark", "ipVersion", "normalized", "query", "fragment"]
     assert "|".join(got[k] for k in list(got)[:10]) == fields
     assert got["normalized"] == normalized
     assert got["query"] == [{"key": k, "value": v} for k, v in query]
+    assert got["fragment"] == fragment
 
 
 WEB = {"protocol": "http", "username": "u", "password": "p", "host": "h", "port": "80",
@@ -116,8 +122,8 @@ WEB = {"protocol": "http", "username": "u", "password": "p", "host": "h", "port"
     ({"protocol": "ftp", "host": "h", "port": "021"}, False, False, "ftp://h:021"),
     ({"protocol": "http", "host": "::1", "path": "/", "ipVersion": "IPv6"}, False, False, "http://[::1]/"),
     ({"protocol": "http", "host": "[::1]", "path": "/", "ipVersion": "IPv6"}, False, False, "http://[::1]/"),
-    ({"protocol": "http", "host": "h", "normalized": "ignored", "query": [1, 2]}, False, False,
-     "http://h"),
+    ({"protocol": "http", "host": "h", "normalized": "ignored", "query": [1, 2], "fragment": "ignored"},
+     False, False, "http://h"),
     ({"protocol": "http", "host": "h", "path": "/a b/\ud800"}, False, False, "http://h/a b/\ud800"),
 ])
 def test_compose(fields, auth, bookmark, expected):
