@@ -9,9 +9,11 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
       "Keys: protocol, username, password, host, port, path, document, params, bookmark\n"
       "(all raw, nothing decoded), ipVersion (\"IPv6\" when the host was in brackets,\n"
       "else \"IPv4\"), normalized (the URL with backslashes turned into \"/\" up to\n"
-      "the query) and query: the params as an array of {\"key\":..., \"value\":...},\n"
-      "split at each \"&\" and then at the first \"=\" (a pair without \"=\" has an\n"
-      "empty value, an empty piece between \"&&\" is skipped, nothing is decoded).\n"
+      "the query), query: the params up to their first \"#\" as an array of\n"
+      "{\"key\":..., \"value\":...}, split at each \"&\" and then at the first \"=\"\n"
+      "(a pair without \"=\" has an empty value, an empty piece between \"&&\" is\n"
+      "skipped, nothing is decoded), and fragment: the bookmark, or else what\n"
+      "follows the first \"#\" of the params, raw.\n"
       "Splitting never fails: a missing part is an empty string.");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an object");

@@ -37,7 +37,7 @@ std::string_view WriteParseRecord(std::string& ABuffer, const IdURI::TIdURI& AUR
     line.Raw(first ? "{\"key\":" : ",{\"key\":").String(AKey).Raw(",\"value\":").String(AValue).Raw("}");
     first = false;
   });
-  return line.Raw("]}").Text();
+  return line.Raw("],\"fragment\":").String(Fragment(AURI)).Raw("}").Text();
 }
 
 } // namespace urlkit

@@ -125,13 +125,6 @@ std::size_t FindInvalidUtf8(std::string_view ABytes) {
   return std::string_view::npos;
 }
 
-std::u16string_view Trim(std::u16string_view AText) {
-  std::size_t b = 0, e = AText.size();
-  while (b < e && AText[b] <= u' ') ++b;
-  while (e > b && AText[e - 1] <= u' ') --e;
-  return AText.substr(b, e - b);
-}
-
 std::u16string Decimal(std::size_t AValue) {
   char16_t digits[std::numeric_limits<std::size_t>::digits10 + 1];
   char16_t* const end = digits + sizeof digits / sizeof digits[0];

@@ -132,8 +132,15 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view ABytes);
 std::size_t FindInvalidUtf8(std::string_view ABytes);
 
 /// Drops every leading and trailing code unit at or below U+0020 (space and
-/// the control characters); U+00A0, U+3000 and other spaces stay.
-std::u16string_view Trim(std::u16string_view AText);
+/// the control characters); U+00A0, U+3000 and other spaces stay. Inline:
+/// the listing trims every URL it is given, and the call cost more than the
+/// two tests a URL without blanks takes.
+inline std::u16string_view Trim(std::u16string_view AText) {
+  std::size_t b = 0, e = AText.size();
+  while (b < e && AText[b] <= u' ') ++b;
+  while (e > b && AText[e - 1] <= u' ') --e;
+  return std::u16string_view(AText.data() + b, e - b);
+}
 
 /// The decimal digits of AValue, without sign or grouping ("0" for 0).
 std::u16string Decimal(std::size_t AValue);
