@@ -85,7 +85,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
             return {};
           },
           ""));
-  AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", "",
+  AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", kLines,
             [opts, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
               IdURI::TIdURIOptionalFieldsSet optional;
               if (opts->Auth) optional.Include(IdURI::ofAuthInfo);
@@ -102,10 +102,11 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                 IdURI::TIdURI uri;
                 applySets(uri);
                 try {
-                  AContext.Out.Line(uri.GetFullURI(optional));
+                  AContext.Out.Record(uri.GetFullURI(optional));
                   AContext.Status = 0;
                 } catch (const rtl::Exception& e) {
                   ReportError(std::string("--set: ") + e.what());
+                  if (!AContext.Out.Options().Unique) AContext.Out.EndRecord(); // its empty record
                   AContext.Status = 1;
                 }
                 return {};
@@ -114,7 +115,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                 IdURI::TIdURI uri;
                 SetFromJson(uri, AText);
                 applySets(uri);
-                AOut.Line(uri.GetFullURI(optional));
+                AOut.Record(uri.GetFullURI(optional));
               };
             });
 }

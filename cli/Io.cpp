@@ -10,13 +10,13 @@
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 
+#include <sys/stat.h>
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
-#include <sys/stat.h>
-
 #include <csignal>
 #include <unistd.h>
 #endif
@@ -74,6 +74,20 @@ void TOutput::Write(std::u16string_view AText) {
   if (FBuffer.size() >= kBlock) Flush();
 }
 
+void TOutput::Record(std::u16string_view AText) {
+  // One pass that the compiler vectorizes: most results hold no control
+  // character at all.
+  bool ends = false;
+  if (FOptions.Null) {
+    for (const char16_t ch : AText) ends |= ch == u'\0';
+  } else {
+    for (const char16_t ch : AText) ends |= (ch == u'\n') | (ch == u'\r');
+  }
+  if (ends)
+    throw rtl::Exception(FOptions.Null ? u"decoded text holds a NUL" : u"decoded text holds a line break; use -z");
+  Line(AText);
+}
+
 void TOutput::Flush() {
   if (FBuffer.empty()) return;
   struct TClear {
@@ -123,11 +137,16 @@ void TOutput::Deliver(std::string_view ABytes) {
 }
 
 void TOutput::WriteFile(std::string_view ABytes) {
+  if (FFailed) return; // reported once, by whoever caught the first failure
+  auto fail = [&](int AErrno) {
+    FFailed = true;
+    throw EOutputFailed{AErrno != 0 ? AErrno : EIO};
+  };
 #ifndef _WIN32
   // Straight to the descriptor, in one call however large: through stdio's
   // 4 KiB buffer a block became two writes, and with several workers the
   // one writing thread spent more time in calls than copying.
-  if (std::fflush(FFile) != 0) throw rtl::Exception(u"cannot write to standard output");
+  if (std::fflush(FFile) != 0) fail(errno);
   const int fd = fileno(FFile);
   while (!ABytes.empty()) {
     const ssize_t n = ::write(fd, ABytes.data(), ABytes.size());
@@ -136,8 +155,11 @@ void TOutput::WriteFile(std::string_view ABytes) {
       continue;
     }
     if (errno == EINTR) continue;
-    if (errno == EPIPE) throw EOutputClosed{};
-    throw rtl::Exception(u"cannot write to standard output");
+    if (errno == EPIPE) {
+      FFailed = true;
+      throw EOutputClosed{};
+    }
+    fail(errno);
   }
 #else
   // At most a block per write, as before the workers came: under Wine, two
@@ -148,8 +170,11 @@ void TOutput::WriteFile(std::string_view ABytes) {
     errno = 0; // a value left by an earlier call must not pass for a closed pipe
     const std::size_t n = std::fwrite(piece.data(), 1, piece.size(), FFile);
     if (n == piece.size() && std::fflush(FFile) == 0) continue;
-    if (errno == EPIPE || errno == EINVAL) throw EOutputClosed{}; // EINVAL: a closed pipe on Windows
-    throw rtl::Exception(u"cannot write to standard output");
+    if (errno == EPIPE || errno == EINVAL) { // EINVAL: a closed pipe on Windows
+      FFailed = true;
+      throw EOutputClosed{};
+    }
+    fail(errno);
   }
 #endif
 }
@@ -177,6 +202,35 @@ std::size_t TRecordReader::CutAfter() const noexcept {
 
 namespace {
 
+// Moves AFile to AAt, where its next read starts.
+void SeekTo(std::FILE* AFile, std::uint64_t AAt) {
+#ifdef _WIN32
+  _fseeki64(AFile, static_cast<long long>(AAt), SEEK_SET);
+#else
+  fseeko(AFile, static_cast<off_t>(AAt), SEEK_SET);
+#endif
+}
+
+// EF BB BF: dropped at the start of a stream, as text tools do.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether ACh ends a record: LF or CR, or NUL under -z.
+constexpr bool IsRecordEnd(char ACh, bool ANull) noexcept { return ANull ? ACh == '\0' : ACh == '\n' || ACh == '\r'; }
+
+// The first record end in AData (LF or CR, or NUL under -z), or npos.
+std::size_t FindRecordEnd(std::string_view AData, bool ANull) noexcept {
+  const char* data = AData.data();
+  if (ANull) {
+    const void* nul = std::memchr(data, '\0', AData.size());
+    return nul != nullptr ? static_cast<const char*>(nul) - data : std::string_view::npos;
+  }
+  const void* lf = std::memchr(data, '\n', AData.size());
+  const std::size_t upTo = lf != nullptr ? static_cast<const char*>(lf) - data : AData.size();
+  const void* cr = std::memchr(data, '\r', upTo);
+  if (cr != nullptr) return static_cast<const char*>(cr) - data;
+  return lf != nullptr ? upTo : std::string_view::npos;
+}
+
 // Records in a block cut by TRecordReader: its record ends, and one more
 // when the last record has none (only at the end of a stream).
 std::size_t CountRecords(std::string_view ABlock, bool ANull) noexcept {
@@ -196,20 +250,56 @@ std::size_t CountRecords(std::string_view ABlock, bool ANull) noexcept {
 } // namespace
 
 void TRecordReader::ReadMore() {
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, FLeft));
   const std::size_t at = FData.size();
-  FData.resize(at + kBlock);
-  const std::size_t n = std::fread(FData.data() + at, 1, kBlock, FFile);
+  FData.resize(at + want);
+  const std::size_t n = want == 0 ? 0 : std::fread(FData.data() + at, 1, want, FFile);
   FData.resize(at + n);
-  if (n < kBlock) {
+  FLeft -= n;
+  if (n < want || FLeft == 0) {
     FEof = true;
     // Not the end of the input: taken as one, the rest would be lost
     // without a word and the run reported as a success.
-    FFailed = std::ferror(FFile) != 0;
+    FFailed = n < want && std::ferror(FFile) != 0;
     if (FFailed) FErrno = errno;
+  }
+  if (!FStarted) {
+    FStarted = true;
+    if (FData.compare(0, 3, kByteOrderMark) == 0) FData.erase(0, 3);
   }
 }
 
-bool TRecordReader::Next(std::string& ABlock, std::size_t& ACount) {
+void TRecordReader::SkipRecord() {
+  // FData holds the start of the record and no end of it, but perhaps a CR
+  // last, whose LF may come with the next read.
+  bool afterCr = !FNull && !FData.empty() && FData.back() == '\r';
+  FData.clear();
+  while (!FEof) {
+    ReadMore();
+    std::size_t end = 0;
+    if (afterCr) {
+      end = !FData.empty() && FData[0] == '\n' ? 1 : 0;
+    } else {
+      end = FindRecordEnd(FData, FNull);
+      if (end == std::string::npos) {
+        FData.clear();
+        continue;
+      }
+      if (FData[end] == '\r' && end + 1 == FData.size() && !FEof) {
+        afterCr = true;
+        FData.clear();
+        continue;
+      }
+      end += FData[end] == '\r' && end + 1 < FData.size() && FData[end + 1] == '\n' ? 2 : 1;
+    }
+    FData.erase(0, end);
+    return;
+  }
+  FData.clear(); // it ends with the stream
+}
+
+bool TRecordReader::Next(std::string& ABlock, std::size_t& ACount, bool& ALong) {
+  ALong = false;
   while (!FEof && FData.size() < kBlock) ReadMore();
   for (;;) {
     // After a failed read only whole records go out; the one it cut short
@@ -232,6 +322,15 @@ bool TRecordReader::Next(std::string& ABlock, std::size_t& ACount) {
       throw rtl::Exception(u"cannot read");
     }
     if (FEof) return false;
+    if (FData.size() > 1 && FData.size() - 1 > FMaxRecord) {
+      // Longer than the limit, whatever ends it (a CR last may): left out.
+      SkipRecord();
+      FNoEndBefore = 0;
+      ABlock.clear();
+      ACount = 1;
+      ALong = true;
+      return true;
+    }
     // One record longer than a block so far: read on, and scan only what
     // comes next (the CR rule looks one byte back).
     FNoEndBefore = FData.empty() ? 0 : FData.size() - 1;
@@ -262,49 +361,41 @@ void ForEachRecord(std::string_view ABlock, bool ANull, const std::function<void
 }
 
 std::shared_ptr<TFileRanges> TFileRanges::Open(std::FILE* AFile, bool AOwned, const std::string* AName, bool ANull,
-                                               std::size_t ABlock, std::size_t AMinBlocks) {
-  const int fd = fileno(AFile);
-  std::uint64_t base = 0;
-  std::uint64_t end = 0;
-#ifdef _WIN32
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  LARGE_INTEGER size;
-  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size))
-    return nullptr;
-  const long long at = _lseeki64(fd, 0, SEEK_CUR);
-  end = static_cast<std::uint64_t>(size.QuadPart);
-#else
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  const off_t at = lseek(fd, 0, SEEK_CUR);
-  end = static_cast<std::uint64_t>(st.st_size);
-#endif
-  if (at < 0 || static_cast<std::uint64_t>(at) >= end) return nullptr;
-  base = static_cast<std::uint64_t>(at);
-  const std::uint64_t blocks = (end - base + ABlock - 1) / ABlock;
-  if (blocks < AMinBlocks) return nullptr;
+                                               std::size_t AMaxRecord, std::uint64_t AEnd, std::size_t ABlock,
+                                               std::size_t AMinBlocks) {
+  const std::optional<TFileFacts> facts = RegularFile(AFile);
+  if (!facts) return nullptr;
+  const std::uint64_t end = std::min(AEnd, facts->Size);
+  std::uint64_t base = facts->Position;
+  if (base >= end) return nullptr;
   std::shared_ptr<TFileRanges> ranges(new TFileRanges());
   ranges->FFile = AFile;
+  ranges->FEnd = end;
+  char start[3];
+  if (ranges->ReadAt(base, start, 3) == 3 && std::string_view(start, 3) == kByteOrderMark) base += 3;
+  const std::uint64_t blocks = (end - base + ABlock - 1) / ABlock;
+  if (blocks < AMinBlocks) {
+    ranges->FFile = nullptr;
+    SeekTo(AFile, facts->Position); // left to TRecordReader, where it was
+    return nullptr;
+  }
   ranges->FOwned = AOwned;
   ranges->FName = AName;
   ranges->FNull = ANull;
+  ranges->FMaxRecord = AMaxRecord;
   ranges->FBase = base;
-  ranges->FEnd = end;
   ranges->FBlock = ABlock;
   ranges->FBlocks = static_cast<std::size_t>(blocks);
-#ifdef _WIN32
-  _lseeki64(fd, static_cast<long long>(end), SEEK_SET);
-#else
-  lseek(fd, static_cast<off_t>(end), SEEK_SET);
-#endif
+  SeekTo(AFile, end);
   return ranges;
 }
 
 TFileRanges::~TFileRanges() {
+  if (FFile == nullptr) return;
 #ifdef _WIN32
   // A read at an offset moves a Windows handle's position too: put it back
   // at the end.
-  _lseeki64(_fileno(FFile), static_cast<long long>(FEnd), SEEK_SET);
+  SeekTo(FFile, FEnd);
 #endif
   if (FOwned) std::fclose(FFile);
 }
@@ -358,9 +449,11 @@ bool TFileRanges::Append(std::string& ABuffer, std::uint64_t AOffset, std::size_
   return true;
 }
 
-bool TFileRanges::Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACount, std::string& AError) const {
+bool TFileRanges::Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACount, bool& ALong,
+                       std::string& AError) const {
   ABlock.clear();
   ACount = 0;
+  ALong = false;
   const std::uint64_t lo = FBase + std::uint64_t(AIndex) * FBlock;
   const std::uint64_t hi = std::min<std::uint64_t>(lo + FBlock, FEnd);
   // ABlock holds the file from `from` on: the byte before the block, which
@@ -410,9 +503,24 @@ bool TFileRanges::Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACo
     return true;
   }
   std::uint64_t end = hi < limit ? nextStart(hi - 1) : limit;
+  // Where the last record starts, when it goes on past the block: after the
+  // last record end before it, or where the block's records start.
+  std::uint64_t last = start;
+  if (end == UINT64_MAX) {
+    last = hi - 1;
+    while (last > start && !IsRecordEnd(ABlock[static_cast<std::size_t>(last - 1 - from)], FNull)) --last;
+  }
   while (end == UINT64_MAX) {
-    // The last record goes on past the block: read on, and look only at
-    // what comes next (and the CR before it).
+    if (known - last - 1 > FMaxRecord) { // known > hi > last
+      // Longer than the limit, whatever ends it: left out, and the blocks
+      // after it find no record start until its end.
+      ABlock.resize(static_cast<std::size_t>(last - from));
+      ABlock.erase(0, static_cast<std::size_t>(start - from));
+      ACount = CountRecords(ABlock, FNull) + 1;
+      ALong = true;
+      return true;
+    }
+    // Read on, and look only at what comes next (and the CR before it).
     const std::uint64_t scanned = known - 1;
     if (!readOn(FBlock)) return fail();
     end = nextStart(scanned);
@@ -434,11 +542,55 @@ bool StdinIsTerminal() {
 #endif
 }
 
+std::optional<TFileFacts> RegularFile(std::FILE* AFile) {
+  TFileFacts facts;
+#ifdef _WIN32
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(AFile)));
+  FILE_STANDARD_INFO standard;
+  FILE_ID_INFO id;
+  // Not GetFileInformationByHandle: under Wine it fails for the standard
+  // handles that come from a Unix descriptor, whose volume is unknown.
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) || standard.Directory ||
+      !GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+    return std::nullopt;
+  facts.Id[0] = id.VolumeSerialNumber;
+  std::memcpy(&facts.Id[1], &id.FileId, sizeof id.FileId);
+  facts.Size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+  const long long at = _ftelli64(AFile);
+#else
+  struct stat st;
+  if (fstat(fileno(AFile), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  facts.Id[0] = static_cast<std::uint64_t>(st.st_dev);
+  facts.Id[1] = static_cast<std::uint64_t>(st.st_ino);
+  facts.Size = static_cast<std::uint64_t>(st.st_size);
+  const off_t at = ftello(AFile);
+#endif
+  if (at < 0) return std::nullopt;
+  facts.Position = static_cast<std::uint64_t>(at);
+  return facts;
+}
+
+std::optional<std::uint64_t> RegularFileSize(const std::string& AName) {
+#ifdef _WIN32
+  const std::u16string name = rtl::Utf8ToUtf16(AName).value_or(u"");
+  struct _stat64 st;
+  if (_wstat64(reinterpret_cast<const wchar_t*>(name.c_str()), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+    return std::nullopt;
+#else
+  struct stat st;
+  if (stat(AName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+#endif
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 void InitStreams() {
 #ifdef _WIN32
-  // Bytes pass unchanged: no CRLF translation, UTF-8 both ways.
+  // Bytes pass unchanged: no CRLF translation, UTF-8 both ways, and error
+  // lines end in LF as the output's lines do.
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleOutputCP(CP_UTF8);
   SetConsoleCP(CP_UTF8);
 #else
@@ -473,40 +625,55 @@ std::string TInputPlace::Describe() const {
   return place.append(std::to_string(Number));
 }
 
-bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach,
+bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach,
               const TReportInput& AReport) {
   bool failed = false;
   bool first = ABlock.First;
   TInputPlace place = ABlock.Place;
   std::u16string text;
 
-  auto one = [&](std::string_view ABytes) {
-    if (!first) AOut.Write(ABetween);
-    first = false;
+  // Each input gives its result, or ARules.Failed in its place: a failed
+  // input never shifts the results of the ones after it.
+  auto fail = [&](std::string_view AWhat) {
+    AReport(&place, AWhat);
+    AOut.Write(ARules.Failed);
+    failed = true;
+  };
+  auto run = [&](std::string_view ABytes) {
+    if (ABytes.size() > ARules.MaxRecord) return fail(ARules.TooLong);
     text.clear();
     if (IsAscii(ABytes)) {
       text.resize(ABytes.size());
       for (std::size_t i = 0; i < ABytes.size(); ++i) text[i] = static_cast<unsigned char>(ABytes[i]);
     } else if (!rtl::AppendUtf16(text, ABytes)) {
-      const std::size_t at = rtl::FindInvalidUtf8(ABytes);
-      AReport(&place, "invalid UTF-8 at byte " + std::to_string(at + 1));
-      failed = true;
-      ++place.Number;
-      return;
+      return fail("invalid UTF-8 at byte " + std::to_string(rtl::FindInvalidUtf8(ABytes) + 1));
     }
     try {
       AEach(text, place, AOut);
     } catch (const rtl::Exception& e) {
-      AReport(&place, e.what());
-      failed = true;
+      fail(e.what());
     }
-    ++place.Number;
+  };
+  auto next = [&] {
+    if (!first) AOut.Write(ARules.Between);
+    first = false;
   };
 
   if (ABlock.Operands != nullptr) {
-    for (std::size_t i = 0; i < ABlock.OperandCount; ++i) one(ABlock.Operands[i]);
+    for (std::size_t i = 0; i < ABlock.OperandCount; ++i, ++place.Number) {
+      next();
+      run(ABlock.Operands[i]);
+    }
   } else {
-    ForEachRecord(ABlock.Records, place.Null, one);
+    ForEachRecord(ABlock.Records, place.Null, [&](std::string_view ARecord) {
+      next();
+      run(ARecord);
+      ++place.Number;
+    });
+  }
+  if (ABlock.Long) { // a record too long to be held
+    next();
+    fail(ARules.TooLong);
   }
   if (!ABlock.Error.empty()) {
     AReport(nullptr, ABlock.Error);
@@ -534,31 +701,72 @@ std::FILE* OpenFile(const std::string& AName) {
 // block or two gives the workers nothing to share.
 constexpr std::size_t kMinRanges = 3;
 
+// What the run found when it started: the file stdout writes to, and the
+// sizes of the regular files among its inputs (stdin, then Files), which
+// it reads no further than that, whether they grow or not, and whatever
+// the number of jobs: one thread reading a file through would otherwise
+// read what was added meanwhile, and workers at offsets would not.
+struct TRunFiles {
+  std::optional<TFileFacts> Stdout;
+  std::optional<std::uint64_t> Stdin;
+  std::vector<std::optional<std::uint64_t>> Files;
+};
+
+TRunFiles TakeRunFiles(const TInputOptions& AOptions) {
+  TRunFiles files;
+  files.Stdout = RegularFile(stdout);
+  if (const std::optional<TFileFacts> in = RegularFile(stdin)) files.Stdin = in->Size;
+  for (const std::string& name : AOptions.Files)
+    files.Files.push_back(name == "-" ? files.Stdin : RegularFileSize(name));
+  return files;
+}
+
 // Hands the inputs to AEmit in blocks, in input order: operands ("-"
 // reading stdin in their place), then each file; with neither, stdin.
 // Stops when AEmit returns false. With AAtOffsets, a regular file goes out
 // as blocks of TFileRanges, which the workers read. AOwned files are
 // closed when read, or with their last block.
-void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOptions& AOptions, bool AAtOffsets,
-                   const std::function<bool(TInputBlock&&)>& AEmit) {
+void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOptions& AOptions, const TRunFiles& AFiles,
+                   bool AAtOffsets, const std::function<bool(TInputBlock&&)>& AEmit) {
   bool any = false; // an input has gone out: the next one is not the first
   auto emit = [&](TInputBlock&& ABlock) {
     const bool inputs = ABlock.Operands != nullptr ? ABlock.OperandCount > 0
                         : ABlock.Range             ? ABlock.RangeIndex == 0 // a record starts there
-                                                   : !ABlock.Records.empty();
+                                                   : !ABlock.Records.empty() || ABlock.Long;
     ABlock.First = inputs && !any;
     any = any || inputs;
     return AEmit(std::move(ABlock));
+  };
+  auto error = [&](std::string AWhat) {
+    TInputBlock block;
+    block.Error = std::move(AWhat);
+    return emit(std::move(block));
   };
   // Once stdin was read at offsets it is at its end: a later "-" reads
   // nothing, as after reading it through (on Windows the workers' reads
   // may still move its position).
   bool stdinAtEnd = false;
-  auto stream = [&](std::FILE* AFile, const std::string* AName, bool AOwned) {
+  auto stream = [&](std::FILE* AFile, const std::string* AName, bool AOwned, std::optional<std::uint64_t> AEnd) {
+    struct TClose {
+      std::FILE* File;
+      ~TClose() {
+        if (File != nullptr) std::fclose(File);
+      }
+    } close{AOwned ? AFile : nullptr};
     if (AFile == stdin && stdinAtEnd) return true;
+    const std::optional<TFileFacts> facts = RegularFile(AFile);
+    if (facts && AFiles.Stdout && facts->SameFile(*AFiles.Stdout)) {
+      // Read, it would take in what this run writes, without end when
+      // stdout appends to it.
+      return error(AName != nullptr ? *AName + ": input file is output file" : "standard input is the output file");
+    }
+    const std::uint64_t end = facts ? std::min(facts->Size, AEnd.value_or(UINT64_MAX)) : UINT64_MAX;
     std::shared_ptr<TFileRanges> ranges;
-    if (AAtOffsets) ranges = TFileRanges::Open(AFile, AOwned, AName, AOptions.Null, TRecordReader::kBlock, kMinRanges);
+    if (AAtOffsets && facts)
+      ranges = TFileRanges::Open(AFile, AOwned, AName, AOptions.Null, AOptions.MaxRecord, end, TRecordReader::kBlock,
+                                 kMinRanges);
     if (ranges) {
+      close.File = nullptr; // closed with the last block
       stdinAtEnd = stdinAtEnd || AFile == stdin;
       TInputBlock block;
       for (std::size_t i = 0; i < ranges->Blocks(); ++i) {
@@ -569,13 +777,10 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
       }
       return true;
     }
-    struct TClose {
-      std::FILE* File;
-      ~TClose() {
-        if (File != nullptr) std::fclose(File);
-      }
-    } close{AOwned ? AFile : nullptr};
-    TRecordReader reader(AFile, AOptions.Null);
+    TRecordReader reader(AFile, AOptions.Null, AOptions.MaxRecord,
+                         !facts                  ? UINT64_MAX
+                         : end > facts->Position ? end - facts->Position
+                                                 : 0);
     std::size_t number = 1;
     TInputBlock block; // the pipeline hands back an emptied one, with its capacity
     for (;;) {
@@ -583,9 +788,10 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
       block.Place = {true, number, AName, AOptions.Null};
       std::size_t count = 0;
       try {
-        if (!reader.Next(block.Records, count)) return true;
+        if (!reader.Next(block.Records, count, block.Long)) return true;
       } catch (const rtl::Exception&) {
         block.Records.clear(); // one loop leaves the block before in it
+        block.Long = false;
         block.Error = CannotRead(AName, reader.Errno());
         return emit(std::move(block));
       }
@@ -595,12 +801,12 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
   };
 
   if (AOperands.empty() && AOptions.Files.empty()) {
-    stream(stdin, nullptr, false);
+    stream(stdin, nullptr, false, AFiles.Stdin);
     return;
   }
   for (std::size_t i = 0; i < AOperands.size();) {
     if (AOperands[i] == "-") {
-      if (!stream(stdin, nullptr, false)) return;
+      if (!stream(stdin, nullptr, false, AFiles.Stdin)) return;
       ++i;
       continue;
     }
@@ -613,46 +819,57 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
     if (!emit(std::move(block))) return;
     i = end;
   }
-  for (const std::string& name : AOptions.Files) {
+  for (std::size_t k = 0; k < AOptions.Files.size(); ++k) {
+    const std::string& name = AOptions.Files[k];
     if (name == "-") {
-      if (!stream(stdin, nullptr, false)) return;
+      if (!stream(stdin, nullptr, false, AFiles.Stdin)) return;
       continue;
     }
     std::FILE* file = OpenFile(name);
     if (file == nullptr) {
-      TInputBlock block;
-      block.Error = name + ": cannot read: " + std::strerror(errno);
-      if (!emit(std::move(block))) return;
+      if (!error(CannotRead(&name, errno))) return;
       continue;
     }
-    if (!stream(file, &name, true)) return;
+    if (!stream(file, &name, true, AFiles.Files[k])) return;
   }
 }
 
 } // namespace
 
-int RunInputs(const std::vector<std::string>& AOperands, TOutput& AOut, std::string_view ABetween,
+int RunInputs(const std::vector<std::string>& AOperands, TOutput& AOut, const TLayout& ALayout,
               const TEachInput& AEach) {
   const TInputOptions& options = AOut.Options();
   if (AOperands.empty() && options.Files.empty() && StdinIsTerminal()) return 2;
 
-  // Under -u the results merge into one list, with nothing between them.
-  std::string between(options.Unique ? std::string_view() : ABetween);
-  if (options.Null) std::replace(between.begin(), between.end(), '\n', '\0');
+  TBlockRules rules;
+  // Under -u the results merge into one list, with nothing between them
+  // and nothing for a failed input.
+  if (!options.Unique) {
+    rules.Between = ALayout.Between;
+    rules.Failed = ALayout.Failed;
+  }
+  if (options.Null) {
+    std::replace(rules.Between.begin(), rules.Between.end(), '\n', '\0');
+    std::replace(rules.Failed.begin(), rules.Failed.end(), '\n', '\0');
+  }
+  rules.MaxRecord = options.MaxRecord;
+  rules.TooLong = "longer than " + std::to_string(options.MaxRecord) + " bytes (--max-record)";
   if (options.Unique) AOut.StartUnique();
+  const TRunFiles files = TakeRunFiles(options);
   const unsigned jobs = options.Jobs != 0 ? options.Jobs : std::max(1U, std::thread::hardware_concurrency());
 
   bool failed = false;
   if (jobs == 1) {
-    ProduceBlocks(AOperands, options, false, [&](TInputBlock&& ABlock) {
-      failed = RunBlock(ABlock, AOut, between, AEach,
+    ProduceBlocks(AOperands, options, files, false, [&](TInputBlock&& ABlock) {
+      failed = RunBlock(ABlock, AOut, rules, AEach,
                         [](const TInputPlace* APlace, std::string_view AWhat) { ReportError(APlace, AWhat); }) ||
                failed;
       return true;
     });
   } else {
-    TPipeline pipeline(jobs, AOut, between, AEach);
-    ProduceBlocks(AOperands, options, true, [&](TInputBlock&& ABlock) { return pipeline.Push(std::move(ABlock)); });
+    TPipeline pipeline(jobs, AOut, rules, AEach);
+    ProduceBlocks(AOperands, options, files, true,
+                  [&](TInputBlock&& ABlock) { return pipeline.Push(std::move(ABlock)); });
     failed = pipeline.Finish();
   }
   return failed ? 1 : 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -15,16 +16,23 @@
 namespace urlkit {
 
 // How a run reads its inputs and writes its results: the options that every
-// subcommand takes (-j, -f, -z, -u).
+// subcommand takes (-j, -f, -z, -u, --max-record).
 struct TInputOptions {
-  unsigned Jobs = 0;              // workers; 0 means one per core, 1 a plain loop
-  std::vector<std::string> Files; // read after the operands, in this order; "-" is stdin
-  bool Null = false;              // records end at NUL, in and out, instead of lines
-  bool Unique = false;            // each distinct output record once
+  // Far beyond any URL, and small enough that a stream without a record
+  // end (/dev/zero) cannot take the machine's memory.
+  static constexpr std::size_t kMaxRecord = std::size_t(64) << 20;
+
+  unsigned Jobs = 0;                  // workers; 0 means one per core, 1 a plain loop
+  std::vector<std::string> Files;     // read after the operands, in this order; "-" is stdin
+  bool Null = false;                  // records end at NUL, in and out, instead of lines
+  bool Unique = false;                // each distinct output record once
+  std::size_t MaxRecord = kMaxRecord; // bytes; a longer input is an error, and is not held
 };
 
 // Standard output, buffered in blocks; no flush per line. A closed pipe
-// (EPIPE) throws EOutputClosed so that main can end quietly.
+// (EPIPE) throws EOutputClosed so that main can end quietly; any other
+// failed write throws EOutputFailed, once: the output writes nothing after
+// it.
 //
 // The TOutput of the run also holds the run's TInputOptions: every
 // subcommand hands it to RunInputs, which reads them there, and Line ends
@@ -51,6 +59,11 @@ public:
   }
   // LF, or NUL under -z.
   void EndRecord() { Write(std::string_view(FOptions.Null ? "\0" : "\n", 1)); }
+  // AText as one output record, for a command that writes one per input.
+  // Throws rtl::Exception, before anything is written, when AText holds a
+  // record end (LF or CR in lines, where CR ends an input line too; NUL
+  // under -z): the record would come out as two.
+  void Record(std::u16string_view AText);
   void Flush();
 
   TInputOptions& Options() noexcept { return FOptions; }
@@ -68,6 +81,7 @@ private:
   std::FILE* FFile = nullptr;
   std::function<void(std::string_view)> FSink;
   std::string FBuffer;
+  bool FFailed = false; // a write failed: nothing more is written
   TInputOptions FOptions;
   // -u: the records seen, and the start of a record not yet ended.
   std::unique_ptr<std::unordered_set<std::string>> FSeen;
@@ -75,37 +89,56 @@ private:
 };
 
 struct EOutputClosed {};
+// The errno of the failed write.
+struct EOutputFailed {
+  int Errno;
+};
 
 // Blocks of whole records from a stream, for the pipeline. Lines end at LF,
 // CRLF or a CR alone (files with classic Mac line ends would otherwise run
 // together into one input); under -z records end at NUL, and CR and LF are
 // bytes like any other. A last record without its end counts; an empty
-// stream has none. A block never splits a record (nor a CRLF), so each can
-// be split on its own; it holds about kBlock bytes unless the stream ends,
-// and more when one record is longer.
+// stream has none. A UTF-8 byte-order mark at the start of the stream is
+// not part of its first record. A block never splits a record (nor a
+// CRLF), so each can be split on its own; it holds about kBlock bytes
+// unless the stream ends, and more when one record is longer.
+//
+// A record longer than AMaxRecord bytes is not held: once that much of it
+// is read without its end, it is skipped to its end and comes out as a
+// block of its own that only counts it (ALong). Shorter records are held
+// whole, and so may be one slightly longer than the limit; RunBlock tells
+// both apart by their length alone.
 class TRecordReader {
 public:
   // Enough records that a worker's share of the run is long beside the
   // hand-over of a block to it.
   static constexpr std::size_t kBlock = 128 * 1024;
 
-  TRecordReader(std::FILE* AFile, bool ANull) : FFile(AFile), FNull(ANull) {}
+  // Reads at most ALimit bytes of AFile: a regular file only up to the size
+  // it had when the run started, as TFileRanges reads it.
+  TRecordReader(std::FILE* AFile, bool ANull, std::size_t AMaxRecord, std::uint64_t ALimit = UINT64_MAX)
+      : FFile(AFile), FNull(ANull), FMaxRecord(AMaxRecord), FLeft(ALimit) {}
   // The next block, and the number of records in it; false at the end.
-  // The storage ABlock had becomes the reader's own, so pass an emptied
-  // block back rather than one still in use. Throws
+  // With ALong, ABlock is empty and ACount 1: a record longer than the
+  // limit, skipped. The storage ABlock had becomes the reader's own, so
+  // pass an emptied block back rather than one still in use. Throws
   // rtl::Exception("cannot read") when the stream cannot be read; the
   // blocks before were whole.
-  bool Next(std::string& ABlock, std::size_t& ACount);
+  bool Next(std::string& ABlock, std::size_t& ACount, bool& ALong);
   // The errno of the failed read.
   int Errno() const noexcept { return FErrno; }
 
 private:
   void ReadMore();
+  void SkipRecord();
   std::size_t CutAfter() const noexcept;
   std::FILE* FFile;
   bool FNull;
+  std::size_t FMaxRecord;
+  std::uint64_t FLeft;          // bytes that may still be read
   std::string FData;            // read, not yet handed out
   std::size_t FNoEndBefore = 0; // FData holds no usable record end before this
+  bool FStarted = false;        // the first read is done
   bool FEof = false;
   bool FFailed = false;
   int FErrno = 0;
@@ -114,19 +147,22 @@ private:
 // A regular file that several workers read at once, each its own block at
 // its own offset, instead of one thread reading it through for them all.
 // Block K holds the records that start in bytes [K, K + 1) * ABlock of what
-// was left of the file when the run came to it; where a record starts is
-// known from the byte before it, so no block waits for the one before. The
-// number of a block's first record is known only once the blocks before
-// it are counted.
+// was left of the file when the run came to it, up to AEnd (the size it
+// had when the run started) and after a byte-order mark at its start;
+// where a record starts is known from the byte before it, so no block
+// waits for the one before. The number of a block's first record is known
+// only once the blocks before it are counted.
 class TFileRanges {
 public:
   // Null when AFile cannot be read at offsets (a pipe, a terminal, a
   // device) or holds fewer than AMinBlocks blocks. Otherwise the stream's
   // position moves to the end at once, where reading it through would
   // leave it, and AOwned is closed with the last block. AName is the -f
-  // name, or none for stdin, as in TInputPlace.
+  // name, or none for stdin, as in TInputPlace. A record longer than
+  // AMaxRecord is left out of its block as TRecordReader leaves it out.
   static std::shared_ptr<TFileRanges> Open(std::FILE* AFile, bool AOwned, const std::string* AName, bool ANull,
-                                           std::size_t ABlock, std::size_t AMinBlocks);
+                                           std::size_t AMaxRecord, std::uint64_t AEnd, std::size_t ABlock,
+                                           std::size_t AMinBlocks);
   ~TFileRanges();
   TFileRanges(const TFileRanges&) = delete;
   TFileRanges& operator=(const TFileRanges&) = delete;
@@ -134,10 +170,12 @@ public:
   std::size_t Blocks() const noexcept { return FBlocks; }
   // Block AIndex into ABlock, cut as TRecordReader cuts its blocks (whole
   // records, no CRLF split), and the number of its records; empty when no
-  // record starts in it (inside a long one). Safe on several threads at
-  // once. False when the file cannot be read, with the error line for it
-  // in AError; the blocks after it are then left out (FailedBefore).
-  bool Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACount, std::string& AError) const;
+  // record starts in it (inside a long one). With ALong its last record,
+  // counted, was longer than the limit and is not in ABlock. Safe on
+  // several threads at once. False when the file cannot be read, with the
+  // error line for it in AError; the blocks after it are then left out
+  // (FailedBefore).
+  bool Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACount, bool& ALong, std::string& AError) const;
   // Whether a block before AIndex could not be read: the reading of the
   // file stopped there, as with one thread.
   bool FailedBefore(std::size_t AIndex) const noexcept { return FFailedAt.load() < AIndex; }
@@ -154,8 +192,9 @@ private:
   bool FOwned = false;
   const std::string* FName = nullptr;
   bool FNull = false;
+  std::size_t FMaxRecord = 0;
   std::uint64_t FBase = 0; // the position the run found the file at
-  std::uint64_t FEnd = 0;  // its size then
+  std::uint64_t FEnd = 0;  // where the run reads it up to
   std::size_t FBlock = 0;
   std::size_t FBlocks = 0;
   mutable std::atomic<std::size_t> FFailedAt{SIZE_MAX};
@@ -170,6 +209,25 @@ std::string CannotRead(const std::string* AName, int AErrno);
 void ForEachRecord(std::string_view ABlock, bool ANull, const std::function<void(std::string_view)>& AOnRecord);
 
 bool StdinIsTerminal();
+
+// What a run needs to know of an open regular file: which file it is (the
+// device or volume, then the file on it), its size now, and the position
+// of the stream in it.
+struct TFileFacts {
+  std::uint64_t Id[3] = {};
+  std::uint64_t Size = 0;
+  std::uint64_t Position = 0;
+  // Two streams on one file. A volume of 0 is not known (Wine's, for a
+  // handle it made from a Unix descriptor): the file alone tells then.
+  bool SameFile(const TFileFacts& AOther) const noexcept {
+    return (Id[0] == AOther.Id[0] || Id[0] == 0 || AOther.Id[0] == 0) && Id[1] == AOther.Id[1] && Id[2] == AOther.Id[2];
+  }
+};
+// Nothing for a pipe, a terminal or a device.
+std::optional<TFileFacts> RegularFile(std::FILE* AFile);
+// The size of the regular file AName, or nothing (no such file, or not a
+// regular one).
+std::optional<std::uint64_t> RegularFileSize(const std::string& AName);
 
 // Prepares the standard streams: binary mode and UTF-8 on Windows consoles,
 // a quiet EPIPE instead of SIGPIPE elsewhere.
@@ -195,28 +253,45 @@ void ReportError(const TInputPlace* APlace, std::string_view AWhat);
 // What a command does with one input; see RunInputs.
 using TEachInput = std::function<void(std::u16string_view, const TInputPlace&, TOutput&)>;
 
+// How the results of a command line up with its inputs: what stands
+// between the results of two inputs, and what a failed input writes in
+// place of its result. parents separates its listings by an empty line,
+// and a failed input has an empty listing; every other command writes one
+// line per input, and an empty line for a failed one.
+struct TLayout {
+  std::string_view Between;
+  std::string_view Failed;
+};
+
 // Runs AEach on every input text in turn: each operand, with "-" standing
 // for the records of stdin, then the records of each -f file; with neither
 // operands nor files, the records of stdin unless it is a terminal. An
-// input that is not valid UTF-8, or for which AEach throws rtl::Exception,
-// is reported on stderr with its place, and the rest still runs; so is a
-// file that cannot be opened or read ("urls.txt: cannot read: ..."), and a
-// stdin that cannot be read ("cannot read standard input"). ABetween is
-// written to AOut before each input but the first, failed ones too, so
-// that output blocks line up with inputs; its LFs become NULs under -z, and
-// under -u it is left out (the results merge into one list).
+// input that is not valid UTF-8, that is longer than the options'
+// MaxRecord, or for which AEach throws rtl::Exception, is reported on
+// stderr with its place, and the rest still runs; so is a file that cannot
+// be opened or read ("urls.txt: cannot read: ..."), a stdin that cannot be
+// read ("cannot read standard input"), and a file that is the one stdout
+// writes to ("urls.txt: input file is output file"), which is not read. A
+// regular file is read up to the size it had when the run started, with
+// any number of jobs. ALayout.Between is written to AOut before each input
+// but the first, and ALayout.Failed in place of a failed input's result,
+// so that the output lines up with the inputs; their LFs become NULs under
+// -z, and under -u both are left out (the results merge into one list).
 //
 // AEach writes its result to the TOutput it is given, never to another one,
-// and keeps no state between calls that another input could see: with
-// more than one job, inputs run at the same time on several threads, each
-// with a TOutput of its own and a copy of AEach, and what they write comes
-// out in input order, byte for byte as with one job, errors included. A
-// copy may keep buffers for the inputs after it (a mutable lambda), as
-// long as no result depends on what they held.
+// and throws, if it does, before it writes. It keeps no state between
+// calls that another input could see: with more than one job, inputs run
+// at the same time on several threads, each with a TOutput of its own and
+// a copy of AEach, and what they write comes out in input order, byte for
+// byte as with one job, errors included. A copy may keep buffers for the
+// inputs after it (a mutable lambda), as long as no result depends on what
+// they held.
 //
 // Returns the exit status: 0, 1 when any input failed, 2 when there is no
-// input to read (no operands or files, and stdin is a terminal).
-int RunInputs(const std::vector<std::string>& AOperands, TOutput& AOut, std::string_view ABetween,
+// input to read (no operands or files, and stdin is a terminal). A failed
+// write to stdout ends the run at once: EOutputClosed or EOutputFailed
+// leaves it.
+int RunInputs(const std::vector<std::string>& AOperands, TOutput& AOut, const TLayout& ALayout,
               const TEachInput& AEach);
 
 } // namespace urlkit

@@ -23,6 +23,7 @@ namespace urlkit {
 // of the first; the others count on from it.
 struct TInputBlock {
   std::string Records;                   // a block from TRecordReader
+  bool Long = false;                     // and after them one record too long to be held
   const std::string* Operands = nullptr; // or these
   std::size_t OperandCount = 0;
   // Or block RangeIndex of this file, read into Records by the worker. Its
@@ -39,10 +40,19 @@ struct TInputBlock {
 // of the block (Error), and the words after it.
 using TReportInput = std::function<void(const TInputPlace*, std::string_view)>;
 
-// Runs AEach on every input of ABlock, writing ABetween before each input
-// but the run's first, and passes each failure to AReport. Returns whether
-// any input failed.
-bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach,
+// What RunBlock writes besides the results, as RunInputs sets it up from
+// the command's TLayout and the options: NULs for LFs under -z, nothing
+// under -u.
+struct TBlockRules {
+  std::string Between; // before each input but the run's first
+  std::string Failed;  // in place of a failed input's result
+  std::size_t MaxRecord = 0;
+  std::string TooLong; // the error for a longer input
+};
+
+// Runs AEach on every input of ABlock, as ARules says, and passes each
+// failure to AReport. Returns whether any input failed.
+bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach,
               const TReportInput& AReport);
 
 // Blocks processed by up to AWorkers threads, started as blocks come, and
@@ -58,7 +68,7 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetwee
 // straight through while the block is the oldest.
 class TPipeline {
 public:
-  TPipeline(unsigned AWorkers, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach);
+  TPipeline(unsigned AWorkers, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach);
   ~TPipeline(); // stops and joins the workers when Finish was not reached
   TPipeline(const TPipeline&) = delete;
   TPipeline& operator=(const TPipeline&) = delete;
@@ -67,8 +77,8 @@ public:
   // something other than rtl::Exception): push no more, call Finish.
   bool Push(TInputBlock&& ABlock);
   // Waits for every block to be written and returns whether an input
-  // failed. Rethrows what stopped the run: EOutputClosed, or the worker's
-  // exception.
+  // failed. Rethrows what stopped the run: EOutputClosed, EOutputFailed,
+  // or the worker's exception.
   bool Finish();
 
   static constexpr std::size_t kHeld = 1024 * 1024;
@@ -107,7 +117,7 @@ private:
   const bool FOwnWriter;      // a writer thread, or the workers write
   TOutput& FOut;
   const bool FNull;
-  const std::string_view FBetween;
+  const TBlockRules& FRules;
   const TEachInput& FEach;
 
   std::mutex FMutex;

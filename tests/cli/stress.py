@@ -107,6 +107,16 @@ def deep_json(path, size):
     return {}
 
 
+def over_long(path, size):
+    # A record longer than any limit a URL needs, between two short ones.
+    with open(path, "wb") as f:
+        f.write(b"http://h/a/b\n")
+        for _ in range(size // MIB):
+            f.write(b"x" * MIB)
+        f.write(b"\r\nhttp://k/x/y\n")
+    return {"stdout": b"http://h/a/\nhttp://h/\n\n\nhttp://k/x/\nhttp://k/\n"}
+
+
 def directory(path, _size):
     # A stdin that cannot be read (EISDIR) is an error, not an empty input.
     os.makedirs(path, exist_ok=True)
@@ -159,7 +169,26 @@ CASES = [
      "lines": 2, "status": 0, "stderr": b"", "max_rss_mb": 400},
     {"name": "compose rejects JSON nested a million deep and composes the next line",
      "input": ("deep-2mb.json", deep_json, 2 * MIB), "args": ["compose"],
-     "lines": 1, "errors": 1, "status": 1, "max_rss_mb": 400},
+     "lines": 2, "errors": 1, "status": 1, "max_rss_mb": 400},
+    # A record longer than --max-record is an error for it, and is skipped
+    # to its end without being held: what is held of it stays within the
+    # limit, whether a pipe brings it or the workers read it at offsets.
+    {"name": "an 80 MB record is longer than the default limit: an error, and the next line runs",
+     "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents"], "pipe": True,
+     "status": 1, "stderr": b"urlkit: error: line 2: longer than 67108864 bytes (--max-record)\n",
+     "max_rss_mb": 400},
+    {"name": "an 80 MB record of a -f file is longer than the default limit",
+     "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents", "-f", "{input}"],
+     "status": 1, "stderr": b"urlkit: error: record-80mb.txt: line 2: longer than 67108864 bytes (--max-record)\n",
+     "max_rss_mb": 400, "same_as_j1": True},
+    {"name": "--max-record 1M: the 80 MB record through a pipe is skipped in constant memory",
+     "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents", "--max-record", "1M"], "pipe": True,
+     "status": 1, "stderr": b"urlkit: error: line 2: longer than 1048576 bytes (--max-record)\n",
+     "max_rss_mb": 64, "same_as_j1": True},
+    {"name": "--max-record 1M: the 80 MB record of a -f file is skipped in constant memory",
+     "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents", "--max-record", "1M", "-f", "{input}"],
+     "status": 1, "stderr": b"urlkit: error: record-80mb.txt: line 2: longer than 1048576 bytes (--max-record)\n",
+     "max_rss_mb": 64, "same_as_j1": True},
     {"name": "a stdin that cannot be read is reported, not taken as empty",
      "input": ("a-directory", directory, 0), "args": ["parents"], "native_only": True,
      "status": 1, "stderr": b"urlkit: error: cannot read standard input\n", "max_rss_mb": 64},
