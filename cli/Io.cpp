@@ -372,7 +372,8 @@ std::shared_ptr<TFileRanges> TFileRanges::Open(std::FILE* AFile, bool AOwned, co
   ranges->FFile = AFile;
   ranges->FEnd = end;
   char start[3];
-  if (ranges->ReadAt(base, start, 3) == 3 && std::string_view(start, 3) == kByteOrderMark) base += 3;
+  if (end - base >= 3 && ranges->ReadAt(base, start, 3) == 3 && std::string_view(start, 3) == kByteOrderMark)
+    base += 3;
   const std::uint64_t blocks = (end - base + ABlock - 1) / ABlock;
   if (blocks < AMinBlocks) {
     ranges->FFile = nullptr;
