@@ -75,15 +75,15 @@ void TOutput::Write(std::u16string_view AText) {
 }
 
 void TOutput::Record(std::u16string_view AText) {
-  // One pass that the compiler vectorizes: most results hold no control
-  // character at all.
-  bool ends = false;
+  // One branch-free pass, which the compiler vectorizes (it does not with
+  // a bool to gather in).
+  char16_t ends = 0;
   if (FOptions.Null) {
-    for (const char16_t ch : AText) ends |= ch == u'\0';
+    for (const char16_t ch : AText) ends |= char16_t(ch == u'\0');
   } else {
-    for (const char16_t ch : AText) ends |= (ch == u'\n') | (ch == u'\r');
+    for (const char16_t ch : AText) ends |= char16_t(ch == u'\n') | char16_t(ch == u'\r');
   }
-  if (ends)
+  if (ends != 0)
     throw rtl::Exception(FOptions.Null ? u"decoded text holds a NUL" : u"decoded text holds a line break; use -z");
   Line(AText);
 }
