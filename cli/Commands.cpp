@@ -11,8 +11,9 @@ void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, con
   ACmd.add_option(AName, *shown, ADescription);
   ACmd.callback([shown, &AContext, layout = ALayout, make = std::move(AMake)] {
     std::vector<std::string> operands = AContext.Operands;
+    AContext.Out.SetNull(AContext.Options.Null);
     const TEachInput each = make(operands);
-    if (each) AContext.Status = RunInputs(operands, AContext.Out, layout, each);
+    if (each) AContext.Status = RunInputs(operands, AContext.Options, AContext.Out, layout, each);
   });
 }
 

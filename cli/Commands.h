@@ -9,13 +9,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Io.h"
+#include "cli/Inputs.h"
 #include "uri/IdURI.h"
 
 namespace urlkit {
 
 struct TContext {
   TOutput& Out;
+  TInputOptions Options; // -j, -f, -z, -u, --max-record, as parsed
   int Status = 0;
   // The chosen command's operands, as written (main fills them in before
   // CLI11 runs the command's callback; see Args.h).
@@ -34,7 +35,7 @@ inline constexpr TLayout kLines{"", "\n"};
 // the options are parsed, with the operands; it may take leading operands
 // of its own (get's template) and returns the per-input callback, which
 // then runs over the inputs laid out as ALayout says, the status in
-// AContext. AMake returns an empty function when it has done the
+// AContext. The output's records end as -z says from before AMake on. AMake returns an empty function when it has done the
 // command's work itself and set the status. A CLI::ParseError thrown by
 // AMake is a usage error (exit status 2).
 void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, const std::string& ADescription,

@@ -98,7 +98,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                 }
               };
 
-              if (AOperands.empty() && AContext.Out.Options().Files.empty() && !opts->Sets.empty()) {
+              if (AOperands.empty() && AContext.Options.Files.empty() && !opts->Sets.empty()) {
                 IdURI::TIdURI uri;
                 applySets(uri);
                 try {
@@ -106,7 +106,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                   AContext.Status = 0;
                 } catch (const rtl::Exception& e) {
                   ReportError(std::string("--set: ") + e.what());
-                  if (!AContext.Out.Options().Unique) AContext.Out.EndRecord(); // its empty record
+                  if (!AContext.Options.Unique) AContext.Out.EndRecord(); // its empty record
                   AContext.Status = 1;
                 }
                 return {};

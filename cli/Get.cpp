@@ -127,7 +127,7 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
             [strict, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
               if (AOperands.empty()) throw CLI::RequiredError("TEMPLATE");
               // Every output line would be two.
-              if (!AContext.Out.Options().Null && AOperands.front().find_first_of("\r\n") != std::string::npos)
+              if (!AContext.Options.Null && AOperands.front().find_first_of("\r\n") != std::string::npos)
                 BadTemplate("a line break in the template would split each line; use -z");
               auto pieces = std::make_shared<const std::vector<TPiece>>(CompileTemplate(AOperands.front()));
               AOperands.erase(AOperands.begin());

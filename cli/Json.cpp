@@ -7,14 +7,7 @@ namespace urlkit {
 void AppendJsonString(std::string& AOut, std::u16string_view AText) {
   AOut.push_back('"');
   std::size_t from = 0; // start of the run not yet appended
-  auto flush = [&](std::size_t AUpTo) {
-    const std::u16string_view run = AText.substr(from, AUpTo - from);
-    bool ascii = true;
-    for (const char16_t c : run) ascii &= c < 0x80;
-    if (ascii)
-      for (const char16_t c : run) AOut.push_back(static_cast<char>(c));
-    else rtl::AppendUtf8(AOut, run);
-  };
+  auto flush = [&](std::size_t AUpTo) { rtl::AppendUtf8(AOut, AText.substr(from, AUpTo - from)); };
   for (std::size_t i = 0; i < AText.size(); ++i) {
     const char16_t c = AText[i];
     if (c >= 0x20 && c != u'"' && c != u'\\') continue;

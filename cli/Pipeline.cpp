@@ -16,8 +16,8 @@ void WriteErrors(std::string_view ALines) {
 
 TPipeline::TPipeline(unsigned AWorkers, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach)
     : FWorkers(AWorkers), FMaxHeld(2 * std::size_t(AWorkers) + 2),
-      FOwnWriter(AWorkers < std::thread::hardware_concurrency()), FOut(AOut), FNull(AOut.Options().Null),
-      FRules(ARules), FEach(AEach) {}
+      FOwnWriter(AWorkers < std::thread::hardware_concurrency()), FOut(AOut), FNull(AOut.Null()), FRules(ARules),
+      FEach(AEach) {}
 
 TPipeline::~TPipeline() {
   if (FThreads.empty() && !FWriter.joinable()) return;
@@ -156,7 +156,9 @@ void TPipeline::WriteDone(std::unique_lock<std::mutex>& ALock) {
 void TPipeline::Run(TSlot& ASlot, TOutput& AOut, const TEachInput& AEach) {
   TInputBlock& in = ASlot.In;
   ASlot.Count = 0;
-  if (in.Range && !in.Range->Read(in.RangeIndex, in.Records, ASlot.Count, in.Long, in.Error)) in.Records.clear();
+  int error = 0;
+  if (in.Range && !in.Range->Read(in.RangeIndex, in.Records, ASlot.Count, in.Long, error))
+    in.Error = CannotRead(in.Place.File, error);
   const bool failed = RunBlock(in, AOut, FRules, AEach, [&](const TInputPlace* APlace, std::string_view AWhat) {
     Report(ASlot, APlace, AWhat);
   });

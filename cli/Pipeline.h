@@ -1,5 +1,5 @@
-// The blocks of inputs that RunInputs processes, in one loop or on several
-// threads with the results written in input order.
+// The blocks of a run on several threads, with the results written in
+// input order.
 #pragma once
 
 #include <condition_variable>
@@ -14,46 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "cli/Io.h"
+#include "cli/Output.h"
+#include "cli/Run.h"
 
 namespace urlkit {
-
-// A run of consecutive inputs of one source: whole records of a stream, or
-// operands, or a block of a file that its worker reads. Place is the place
-// of the first; the others count on from it.
-struct TInputBlock {
-  std::string Records;                   // a block from TRecordReader
-  bool Long = false;                     // and after them one record too long to be held
-  const std::string* Operands = nullptr; // or these
-  std::size_t OperandCount = 0;
-  // Or block RangeIndex of this file, read into Records by the worker. Its
-  // Place numbers its records from 0 within the block: the writer adds the
-  // number of its first one, once the blocks before are counted.
-  std::shared_ptr<const TFileRanges> Range;
-  std::size_t RangeIndex = 0;
-  TInputPlace Place{false, 0};
-  bool First = false; // holds the run's first input
-  std::string Error;  // a failure after the inputs, reported after them
-};
-
-// Where RunBlock reports a failed input: its place, or none for a failure
-// of the block (Error), and the words after it.
-using TReportInput = std::function<void(const TInputPlace*, std::string_view)>;
-
-// What RunBlock writes besides the results, as RunInputs sets it up from
-// the command's TLayout and the options: NULs for LFs under -z, nothing
-// under -u.
-struct TBlockRules {
-  std::string Between; // before each input but the run's first
-  std::string Failed;  // in place of a failed input's result
-  std::size_t MaxRecord = 0;
-  std::string TooLong; // the error for a longer input
-};
-
-// Runs AEach on every input of ABlock, as ARules says, and passes each
-// failure to AReport. Returns whether any input failed.
-bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach,
-              const TReportInput& AReport);
 
 // Blocks processed by up to AWorkers threads, started as blocks come, and
 // written to AOut, and their errors to stderr, in the order they were

@@ -2,14 +2,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
-#include "rtl/Utf.h"
+#include "cli/Platform.h"
 
 #ifndef URLLIST_VERSION
 #define URLLIST_VERSION "0"
@@ -42,7 +41,7 @@ constexpr const char* kFooter =
 int Run(std::vector<std::string> AArgs) {
   urlkit::InitStreams();
   urlkit::TOutput out(stdout);
-  urlkit::TContext context{out, 0, {}};
+  urlkit::TContext context{out, {}, 0, {}};
 
   const std::string version = std::string("urlkit ") + URLLIST_VERSION;
   CLI::App app{"urlkit: URL parent listing, parsing, composing and percent-encoding.", "urlkit"};
@@ -59,7 +58,7 @@ int Run(std::vector<std::string> AArgs) {
   app.footer(kFooter);
   std::string names;
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
-    urlkit::AddInputOptions(*sub, out.Options());
+    urlkit::AddInputOptions(*sub, context.Options);
     const std::string own = sub->get_footer();
     sub->footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
     sub->set_version_flag("--version", version);
@@ -115,15 +114,8 @@ int Run(std::vector<std::string> AArgs) {
 
 } // namespace
 
-#ifdef _WIN32
-// Arguments arrive as UTF-16 and are handed on as UTF-8.
-int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i)
-    args.push_back(
-        rtl::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i]))));
-  return Run(std::move(args));
-}
-#else
+// Both entry points are written out, with no #ifdef: Windows programs are
+// linked to start at wmain (-municode), where the arguments arrive as
+// UTF-16, the others at main.
+int wmain(int argc, wchar_t** argv) { return Run(urlkit::Utf8Arguments(argc, argv)); }
 int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
-#endif

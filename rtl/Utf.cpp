@@ -53,6 +53,17 @@ void AppendUtf8(std::string& AOut, char32_t ACode) {
 }
 
 void AppendUtf8(std::string& AOut, std::u16string_view AText) {
+  // ASCII, nearly every URL, is narrowed unit by unit; both that and the
+  // test for it are branch-free passes that the compiler vectorizes.
+  char16_t bits = 0;
+  for (const char16_t c : AText) bits |= c;
+  if (bits < 0x80) {
+    const std::size_t at = AOut.size();
+    AOut.resize(at + AText.size());
+    char* out = AOut.data() + at;
+    for (std::size_t i = 0; i < AText.size(); ++i) out[i] = static_cast<char>(AText[i]);
+    return;
+  }
   AOut.reserve(AOut.size() + AText.size());
   for (std::size_t i = 0; i < AText.size(); ++i) {
     const char16_t c = AText[i];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Io.h"
+#include "cli/Records.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -91,17 +92,17 @@ void ExpectSameRecords(std::FILE* ARanged, const std::string& ARest, bool ANull,
                        const std::vector<std::string>& AExpected, std::size_t AMax = SIZE_MAX,
                        std::uint64_t AEnd = UINT64_MAX) {
   SCOPED_TRACE("block " + std::to_string(ABlock) + ", limit " + std::to_string(AMax));
-  const auto ranges = urlkit::TFileRanges::Open(ARanged, false, nullptr, ANull, AMax, AEnd, ABlock, 1);
+  const auto ranges = urlkit::TFileRanges::Open(ARanged, false, ANull, AMax, AEnd, ABlock, 1);
   ASSERT_NE(ranges, nullptr);
   EXPECT_EQ(ranges->Blocks(), (ARest.size() + ABlock - 1) / ABlock);
   std::string joined;
   std::vector<std::string> records;
   for (std::size_t k = 0; k < ranges->Blocks(); ++k) {
     std::string block = "left over";
-    std::string error;
+    int error = 0;
     std::size_t count = 99;
     bool isLong = true;
-    ASSERT_TRUE(ranges->Read(k, block, count, isLong, error)) << error;
+    ASSERT_TRUE(ranges->Read(k, block, count, isLong, error)) << std::strerror(error);
     std::size_t seen = 0;
     urlkit::ForEachRecord(block, ANull, [&](std::string_view r) {
       records.emplace_back(r.size() > AMax ? kLong : std::string(r));
@@ -279,12 +280,12 @@ TEST_F(FileRanges, StartWhereTheRunFoundTheStreamAndLeaveItAtTheEnd) {
 }
 
 TEST_F(FileRanges, LeaveShortFilesAndStreamsWithoutOffsetsToOneReader) {
-  EXPECT_EQ(urlkit::TFileRanges::Open(Open(""), false, nullptr, false, SIZE_MAX, UINT64_MAX, 4, 1), nullptr);
-  EXPECT_EQ(urlkit::TFileRanges::Open(Open("abc\n", 4), false, nullptr, false, SIZE_MAX, UINT64_MAX, 4, 1),
+  EXPECT_EQ(urlkit::TFileRanges::Open(Open(""), false, false, SIZE_MAX, UINT64_MAX, 4, 1), nullptr);
+  EXPECT_EQ(urlkit::TFileRanges::Open(Open("abc\n", 4), false, false, SIZE_MAX, UINT64_MAX, 4, 1),
             nullptr); // at its end
-  EXPECT_EQ(urlkit::TFileRanges::Open(Open("abcdefgh\n"), false, nullptr, false, SIZE_MAX, UINT64_MAX, 4, 4),
+  EXPECT_EQ(urlkit::TFileRanges::Open(Open("abcdefgh\n"), false, false, SIZE_MAX, UINT64_MAX, 4, 4),
             nullptr); // 3 blocks
-  EXPECT_NE(urlkit::TFileRanges::Open(Open("abcdefgh\n"), false, nullptr, false, SIZE_MAX, UINT64_MAX, 4, 3), nullptr);
+  EXPECT_NE(urlkit::TFileRanges::Open(Open("abcdefgh\n"), false, false, SIZE_MAX, UINT64_MAX, 4, 3), nullptr);
   int fds[2];
 #ifdef _WIN32
   ASSERT_EQ(_pipe(fds, 4096, _O_BINARY), 0);
@@ -297,23 +298,23 @@ TEST_F(FileRanges, LeaveShortFilesAndStreamsWithoutOffsetsToOneReader) {
 #endif
   ASSERT_NE(pipe, nullptr);
   Files.push_back(pipe);
-  EXPECT_EQ(urlkit::TFileRanges::Open(pipe, false, nullptr, false, SIZE_MAX, UINT64_MAX, 4, 1), nullptr);
+  EXPECT_EQ(urlkit::TFileRanges::Open(pipe, false, false, SIZE_MAX, UINT64_MAX, 4, 1), nullptr);
 }
 
 TEST_F(FileRanges, EndTheRecordsWhereAFileThatGotShorterEnds) {
   std::string content;
   for (int i = 0; i < 40; ++i) content += "line" + std::to_string(i) + "\n";
   std::FILE* f = Open(content);
-  const auto ranges = urlkit::TFileRanges::Open(f, false, nullptr, false, SIZE_MAX, UINT64_MAX, 16, 1);
+  const auto ranges = urlkit::TFileRanges::Open(f, false, false, SIZE_MAX, UINT64_MAX, 16, 1);
   ASSERT_NE(ranges, nullptr);
   fs::resize_file(Path, 100);
   std::string joined;
   for (std::size_t k = 0; k < ranges->Blocks(); ++k) {
     std::string block;
-    std::string error;
+    int error = 0;
     std::size_t count = 0;
     bool isLong = false;
-    ASSERT_TRUE(ranges->Read(k, block, count, isLong, error)) << error;
+    ASSERT_TRUE(ranges->Read(k, block, count, isLong, error)) << std::strerror(error);
     joined += block;
   }
   EXPECT_EQ(joined, content.substr(0, 100));
@@ -326,17 +327,16 @@ TEST_F(FileRanges, ReportAFileThatCannotBeReadAndLeaveOutTheBlocksAfter) {
   ASSERT_NE(f, nullptr);
   Files.push_back(f);
   std::fseek(f, 0, SEEK_SET);
-  const std::string name = "urls.txt";
-  const auto ranges = urlkit::TFileRanges::Open(f, false, &name, false, SIZE_MAX, UINT64_MAX, 5, 1);
+  const auto ranges = urlkit::TFileRanges::Open(f, false, false, SIZE_MAX, UINT64_MAX, 5, 1);
   ASSERT_NE(ranges, nullptr);
   std::string block = "old";
-  std::string error;
+  int error = 0;
   std::size_t count = 7;
   bool isLong = true;
   EXPECT_FALSE(ranges->Read(1, block, count, isLong, error));
   EXPECT_EQ(block, "");
   EXPECT_EQ(count, 0U);
-  EXPECT_EQ(error.rfind("urls.txt: cannot read: ", 0), 0U) << error;
+  EXPECT_NE(error, 0); // for the run's "urls.txt: cannot read: <why>"
   EXPECT_FALSE(ranges->FailedBefore(0));
   EXPECT_FALSE(ranges->FailedBefore(1));
   EXPECT_TRUE(ranges->FailedBefore(2));
