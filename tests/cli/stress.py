@@ -117,6 +117,31 @@ def over_long(path, size):
     return {"stdout": b"http://h/a/\nhttp://h/\n\n\nhttp://k/x/\nhttp://k/\n"}
 
 
+def multi_block(path, size):
+    # Many blocks of the workers' size (128 KiB) with something in several
+    # of them that a block must carry across to the next: lines that are
+    # not UTF-8 every 40 KiB or so, one record longer than a block, and one
+    # URL whose listing (about 4.5 MB) is longer than the 1 MiB a block's
+    # results are held before they stream.
+    ends = [b"\n", b"\r\n", b"\r"]
+    with open(path, "wb") as f:
+        written = i = 0
+        while written < size:
+            if i % 700 == 350:
+                line = b"http://bad.example/\xe9%d/x" % i
+            elif i == 20000:
+                line = b"http://long.example/" + b"r" * 300000 + b"/x"
+            elif i == 60000:
+                line = b"http://deep.example/" + b"abcdefgh/" * 1000 + b"x"
+            else:
+                line = b"http://h%d.example/a/b%d/c.htm?q=%d" % (i % 97, i, i)
+            data = line + ends[i % 3]
+            f.write(data)
+            written += len(data)
+            i += 1
+    return {}
+
+
 def directory(path, _size):
     # A stdin that cannot be read (EISDIR) is an error, not an empty input.
     os.makedirs(path, exist_ok=True)
@@ -193,6 +218,14 @@ CASES = [
      "input": ("a-directory", directory, 0), "args": ["parents"], "native_only": True,
      "status": 1, "stderr": b"urlkit: error: cannot read standard input\n", "max_rss_mb": 64},
 ]
+
+
+# The same multi-block input through every way in and with several -j, each
+# byte for byte what -j 1 writes the same way: -j 2 leaves cores spare (a
+# thread of its own writes), -j cores does not (the workers write), and
+# -j cores + 3 has more workers than cores.
+MULTI_BLOCK = ("multi-block-8mb.txt", multi_block, 8 * MIB)
+WAYS_IN = {"-f": {"args": ["-f", "{input}"]}, "stdin from a file": {}, "a pipe": {"pipe": True}}
 
 
 def make_input(workdir, source):
@@ -375,7 +408,35 @@ def main():
             print(f"FAIL {case['name']} {summary}: " + "\n  ".join(problems))
         else:
             print(f"ok   {case['name']} {summary}")
-    print(f"{len(cases) - failures}/{len(cases)} cases passed")
+    # The table of ways in and jobs, each against its -j 1.
+    path, _ = make_input(opts.workdir, MULTI_BLOCK)
+    cores = os.cpu_count() or 1
+    rows = 0
+    for way, how in WAYS_IN.items():
+        args = ["parents"] + [a.replace("{input}", os.path.basename(path)) for a in how.get("args", [])]
+        stdin = os.devnull if "args" in how else path
+        def run_jobs(jobs):
+            return run(prefix + [opts.urlkit] + args + ["-j", str(jobs)], stdin, None, None, opts.timeout,
+                       how.get("pipe", False), opts.workdir)
+        one = run_jobs(1)
+        for jobs in (2, cores, cores + 3):
+            rows += 1
+            got = run_jobs(jobs)
+            problems = []
+            if (got["status"], got["digest"]) != (one["status"], one["digest"]):
+                problems.append(f"status {got['status']} and stdout differ from -j 1 (status {one['status']})")
+            if not opts.emulator and got["stderr_digest"] != one["stderr_digest"]:
+                problems.append(f"stderr differs from -j 1: {got['stderr']['head'][:300]!r}")
+            if one["status"] != 1 or one["stderr"]["errors"] < 10:
+                problems.append(f"-j 1 gave status {one['status']} and {one['stderr']['errors']} errors, "
+                                "not the input's lines that are not UTF-8")
+            name = f"the multi-block input, {way}, -j {jobs}, is -j 1's byte for byte"
+            if problems:
+                failures += 1
+                print(f"FAIL {name}: " + "\n  ".join(problems))
+            else:
+                print(f"ok   {name} ({got['seconds']:.1f} s)")
+    print(f"{len(cases) + rows - failures}/{len(cases) + rows} cases passed")
     return 1 if failures else 0
 
 
