@@ -37,7 +37,7 @@ int RunInputs(const std::vector<std::string>& AOperands, const TInputOptions& AO
       return true;
     });
   } else {
-    TPipeline pipeline(jobs, AOut, rules, AEach);
+    TPipeline pipeline(jobs, TPipeline::OwnWriter(jobs), AOut, rules, AEach);
     ProduceBlocks(AOperands, AOptions, files, true,
                   [&](TInputBlock&& ABlock) { return pipeline.Push(std::move(ABlock)); });
     failed = pipeline.Finish();

@@ -14,10 +14,10 @@ void WriteErrors(std::string_view ALines) {
 
 } // namespace
 
-TPipeline::TPipeline(unsigned AWorkers, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach)
-    : FWorkers(AWorkers), FMaxHeld(2 * std::size_t(AWorkers) + 2),
-      FOwnWriter(AWorkers < std::thread::hardware_concurrency()), FOut(AOut), FNull(AOut.Null()), FRules(ARules),
-      FEach(AEach) {}
+TPipeline::TPipeline(unsigned AWorkers, bool AOwnWriter, TOutput& AOut, const TBlockRules& ARules,
+                     const TEachInput& AEach)
+    : FWorkers(AWorkers), FMaxHeld(2 * std::size_t(AWorkers) + 2), FOwnWriter(AOwnWriter), FOut(AOut),
+      FNull(AOut.Null()), FRules(ARules), FEach(AEach) {}
 
 TPipeline::~TPipeline() {
   if (FThreads.empty() && !FWriter.joinable()) return;

@@ -21,18 +21,21 @@ namespace urlkit {
 
 // Blocks processed by up to AWorkers threads, started as blocks come, and
 // written to AOut, and their errors to stderr, in the order they were
-// pushed. With a core to spare, one writer thread writes them: a worker
-// never waits for the sink, and the writing of one block overlaps the work
-// on the next ones. With a worker on every core, a writer thread would
-// take a core from a worker whenever it woke, and the worker that finishes
-// the oldest block writes instead, with each finished block after it. At
+// pushed. With AOwnWriter, one writer thread writes them: a worker never
+// waits for the sink, and the writing of one block overlaps the work on
+// the next ones. Without, the worker that finishes the oldest block writes
+// it, with each finished block after it. OwnWriter says which a run takes:
+// a writer thread while a core is spare (with two workers it saves about a
+// tenth of the time), and the workers with a worker on every core, where a
+// writer thread would take a core from a worker whenever it woke. At
 // most a few blocks per worker are held at a time: Push waits for room. A
 // block's results wait in memory only up to kHeld bytes; past that its
 // worker waits until the blocks before it are written, and then writes
 // straight through while the block is the oldest.
 class TPipeline {
 public:
-  TPipeline(unsigned AWorkers, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach);
+  TPipeline(unsigned AWorkers, bool AOwnWriter, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach);
+  static bool OwnWriter(unsigned AWorkers) noexcept { return AWorkers < std::thread::hardware_concurrency(); }
   ~TPipeline(); // stops and joins the workers when Finish was not reached
   TPipeline(const TPipeline&) = delete;
   TPipeline& operator=(const TPipeline&) = delete;
