@@ -346,6 +346,12 @@ def run(argv, stdin_path, read_lines, only, timeout, pipe=False, cwd=None):
             "seconds": time.monotonic() - started}
 
 
+def report(name, problems):
+    """Prints the row's line; 1 when it failed."""
+    print(f"FAIL {name}: " + "\n  ".join(problems) if problems else f"ok   {name}")
+    return 1 if problems else 0
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--urlkit", required=True)
@@ -403,11 +409,7 @@ def main():
             problems.append(f"peak RSS {got['rss_mb']:.1f} MiB, bound {bound:.0f} MiB")
         summary = (f"(peak RSS {got['rss_mb']:.1f} MiB, floor {got['floor_mb']:.1f} MiB; "
                    f"{got['seconds']:.1f} s)")
-        if problems:
-            failures += 1
-            print(f"FAIL {case['name']} {summary}: " + "\n  ".join(problems))
-        else:
-            print(f"ok   {case['name']} {summary}")
+        failures += report(f"{case['name']} {summary}", problems)
     # The table of ways in and jobs, each against its -j 1.
     path, _ = make_input(opts.workdir, MULTI_BLOCK)
     cores = os.cpu_count() or 1
@@ -415,13 +417,12 @@ def main():
     for way, how in WAYS_IN.items():
         args = ["parents"] + [a.replace("{input}", os.path.basename(path)) for a in how.get("args", [])]
         stdin = os.devnull if "args" in how else path
-        def run_jobs(jobs):
-            return run(prefix + [opts.urlkit] + args + ["-j", str(jobs)], stdin, None, None, opts.timeout,
-                       how.get("pipe", False), opts.workdir)
-        one = run_jobs(1)
-        for jobs in (2, cores, cores + 3):
+        by_jobs = {jobs: run(prefix + [opts.urlkit] + args + ["-j", str(jobs)], stdin, None, None, opts.timeout,
+                             how.get("pipe", False), opts.workdir)
+                   for jobs in (1, 2, cores, cores + 3)}
+        one = by_jobs.pop(1)
+        for jobs, got in by_jobs.items():
             rows += 1
-            got = run_jobs(jobs)
             problems = []
             if (got["status"], got["digest"]) != (one["status"], one["digest"]):
                 problems.append(f"status {got['status']} and stdout differ from -j 1 (status {one['status']})")
@@ -430,12 +431,8 @@ def main():
             if one["status"] != 1 or one["stderr"]["errors"] < 10:
                 problems.append(f"-j 1 gave status {one['status']} and {one['stderr']['errors']} errors, "
                                 "not the input's lines that are not UTF-8")
-            name = f"the multi-block input, {way}, -j {jobs}, is -j 1's byte for byte"
-            if problems:
-                failures += 1
-                print(f"FAIL {name}: " + "\n  ".join(problems))
-            else:
-                print(f"ok   {name} ({got['seconds']:.1f} s)")
+            failures += report(f"the multi-block input, {way}, -j {jobs}, is -j 1's byte for byte "
+                               f"({got['seconds']:.1f} s)", problems)
     print(f"{len(cases) + rows - failures}/{len(cases) + rows} cases passed")
     return 1 if failures else 0
 
