@@ -45,9 +45,9 @@ private:
 
 } // namespace
 
-std::size_t FindRecordEnd(std::string_view AData, bool ANull, std::size_t AFrom, bool AMayHoldCr) noexcept {
+std::size_t FindRecordEnd(std::string_view AData, bool ANull, std::size_t AFrom) noexcept {
   const std::size_t end = Find(AData, ANull ? '\0' : '\n', AFrom);
-  if (ANull || !AMayHoldCr) return end;
+  if (ANull) return end;
   // A CR before that LF, if any, ends the record first.
   const std::size_t cr = Find(AData.substr(0, end), '\r', AFrom);
   return std::min(end, cr);

@@ -32,9 +32,7 @@ constexpr std::size_t EndLength(std::string_view AData, std::size_t AAt, bool AN
 }
 
 // The first byte of AData at or after AFrom that ends a record, or npos.
-// AMayHoldCr false says that AData holds no CR (the caller looked once for
-// a whole block), so that lines are searched for LF alone.
-std::size_t FindRecordEnd(std::string_view AData, bool ANull, std::size_t AFrom = 0, bool AMayHoldCr = true) noexcept;
+std::size_t FindRecordEnd(std::string_view AData, bool ANull, std::size_t AFrom = 0) noexcept;
 
 // Calls AOnRecord with each record of a block of whole records (as the
 // readers below cut them), without its end.
