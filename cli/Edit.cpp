@@ -17,17 +17,8 @@ void AddHostForm(CLI::App& ACommand, THostForm& AForm) {
 
 TEachInput EditEachInput(std::shared_ptr<const TEditSteps> ASteps) {
   // Each worker runs a copy, with an editor of its own for all its URLs.
-  return
-      [editor = TUrlEditor(std::move(ASteps))](std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
-        std::u16string_view result;
-        try {
-          result = editor.Apply(AText);
-        } catch (const rtl::Exception&) {
-          AOut.EndRecord();
-          throw;
-        }
-        AOut.Line(result);
-      };
+  return [editor = TUrlEditor(std::move(ASteps))](std::u16string_view AText, const TInputPlace&,
+                                                  TOutput& AOut) mutable { AOut.Record(editor.Apply(AText)); };
 }
 
 IdURI::TResolver MakeBase(const std::string& AName, const std::string& ABase, const std::string& ADefaultScheme) {
@@ -142,7 +133,7 @@ void AddEdit(CLI::App& AApp, TContext& AContext) {
       ->type_name("URL")
       ->allow_extra_args(false);
   auto scheme = AddDefaultScheme(*cmd, "read inputs without a scheme (//host/x, host/x) with SCHEME");
-  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", kLines,
             [opts, scheme, cmd](std::vector<std::string>&) -> TEachInput {
               auto steps = std::make_shared<TEditSteps>();
               if (cmd->count("--base") > 0) steps->Base = MakeBase("--base", opts->Base, *scheme);

@@ -7,17 +7,16 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Editor.h"
-#include "cli/Io.h"
+#include "cli/Run.h"
 
 namespace urlkit {
 
 // Adds --punycode and --idn (one or neither) to ACommand, into AForm.
 void AddHostForm(CLI::App& ACommand, THostForm& AForm);
 
-// The per-input run of the three commands: one line per input, the
-// editor's result. A failed input (a host that --punycode or --idn cannot
-// convert) still writes its line, empty, so that the output lines up with
-// the inputs, and is reported.
+// The per-input run of the three commands: one record per input, the
+// editor's result. Throws for a host that --punycode or --idn cannot
+// convert, or a result that would be two records (a line break in BASE).
 TEachInput EditEachInput(std::shared_ptr<const TEditSteps> ASteps);
 
 // The resolver of ABase, read with ADefaultScheme as --default-scheme reads

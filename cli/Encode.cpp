@@ -40,7 +40,7 @@ void AddEncode(CLI::App& AApp, TContext& AContext) {
   auto keep = std::make_shared<bool>(false);
   cmd->add_flag("--keep-escapes", *keep, "with --url: keep each %XX escape as it is, so that a URL is escaped once");
   auto scheme = AddDefaultScheme(*cmd, "with --url: read URLs without a scheme (//host/x, host/x) with SCHEME");
-  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
+  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", kLines,
             [mode, keep, scheme](std::vector<std::string>&) -> TEachInput {
               if (*mode != "url" && *keep) throw CLI::ValidationError("--keep-escapes", "works with --url only");
               if (*mode != "url" && !scheme->empty())
@@ -101,7 +101,7 @@ void AddDecode(CLI::App& AApp, TContext& AContext) {
   AddStrict(*cmd, *strict, "decoded bytes that are not UTF-8 are an error, not an empty line");
   auto form = std::make_shared<bool>(false);
   cmd->add_flag("--form", *form, "read \"+\" as a space, as HTML forms send it");
-  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
+  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", kLines,
             [strict, form](std::vector<std::string>&) -> TEachInput {
               const rtl::TEncoding* encoding = *strict ? &kStrictUtf8 : nullptr;
               // Each worker runs a copy, with a text of its own for all its lines.
@@ -109,7 +109,7 @@ void AddDecode(CLI::App& AApp, TContext& AContext) {
                                                                           TOutput& AOut) mutable {
                 if (form) IdURI::FormDecode(AText, decoded, encoding);
                 else IdURI::TIdURI::URLDecode(AText, decoded, encoding);
-                AOut.Line(decoded);
+                AOut.Record(decoded);
               };
             });
 }

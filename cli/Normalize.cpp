@@ -24,7 +24,7 @@ void AddNormalize(CLI::App& AApp, TContext& AContext) {
   auto form = std::make_shared<THostForm>(THostForm::AsWritten);
   AddHostForm(*cmd, *form);
   auto scheme = AddDefaultScheme(*cmd, "read inputs without a scheme (//host/x, host/x) with SCHEME");
-  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", kLines,
             [form, scheme](std::vector<std::string>&) -> TEachInput {
               auto steps = std::make_shared<TEditSteps>();
               steps->Host = *form;

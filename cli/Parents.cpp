@@ -26,7 +26,7 @@ void AddParents(CLI::App& AApp, TContext& AContext) {
           },
           ""));
   auto scheme = AddDefaultScheme(*cmd, "read URLs without a scheme (//host/x, host/x) with SCHEME");
-  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "\n",
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", kListings,
             [strict, depth, scheme](std::vector<std::string>&) -> TEachInput {
               // Each worker runs a copy, with a lister of its own for all its URLs.
               TEachInput each = [strict = *strict, depth = *depth, lister = TParentLister()](

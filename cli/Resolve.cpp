@@ -24,7 +24,7 @@ void AddResolve(CLI::App& AApp, TContext& AContext) {
   auto shown = std::make_shared<std::string>();
   cmd->add_option("BASE", *shown, "the URL the references are relative to, e.g. 'https://example.com/a/'");
   auto scheme = AddDefaultScheme(*cmd, "read a BASE without a scheme (//host/x, host/x) with SCHEME");
-  AddInputs(*cmd, AContext, "REF", "references; \"-\" reads one per line from stdin", "",
+  AddInputs(*cmd, AContext, "REF", "references; \"-\" reads one per line from stdin", kLines,
             [scheme](std::vector<std::string>& AOperands) -> TEachInput {
               if (AOperands.empty()) throw CLI::RequiredError("BASE");
               auto steps = std::make_shared<TEditSteps>();
