@@ -242,7 +242,10 @@ void TUrlEditor::EditQuery(std::u16string_view AQuery) {
     if (piece.empty()) continue;
     Text key = piece.substr(0, piece.find(u'='));
     std::size_t keyAt = npos;
-    if (keys && key.find_first_of(u"%+") != npos) {
+    // Only a key with these reads otherwise than it is written; surrogates
+    // for the lone ones, which read as U+FFFD.
+    if (keys && std::any_of(key.begin(), key.end(),
+                            [](char16_t c) { return c == u'%' || c == u'+' || (c >= 0xD800 && c <= 0xDFFF); })) {
       DecodeQueryKey(key, FKey, FKeyBytes);
       keyAt = FKeys.size();
       FKeys.append(FKey);

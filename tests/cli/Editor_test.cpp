@@ -57,3 +57,22 @@ TEST(DecodeQueryKey, ReadsTheSameAfterNormalizing) {
 }
 
 } // namespace
+
+namespace {
+
+// A key read raw must sort as it would decoded: a lone surrogate reads as
+// U+FFFD either way (the edit fuzz target found the two orders).
+TEST(UrlEditor, SortsTheSameAfterNormalizing) {
+  auto steps = std::make_shared<urlkit::TEditSteps>();
+  steps->SortQuery = true;
+  steps->Normalize = true;
+  urlkit::TUrlEditor editor(steps);
+  for (const std::u16string url :
+       {u"http://h/?%61\xDF69\xBBDB=1&a\xDF69\x31DB=2", u"http://h/?a\xDF69\x31DB=2&%61\xDF69\xBBDB=1",
+        u"http://h/?%6d%30=1&%m%30=2&m0=3"}) {
+    const std::u16string once(editor.Apply(url));
+    EXPECT_EQ(U8(editor.Apply(once)), U8(once)) << U8(url);
+  }
+}
+
+} // namespace
