@@ -59,9 +59,8 @@ std::u16string Wide(std::string_view AText) { return *rtl::Utf8ToUtf16(AText); }
 } // namespace
 
 void AddEdit(CLI::App& AApp, TContext& AContext) {
-  auto* cmd = AApp.add_subcommand("edit",
-                                  "Change each URL: set or drop fields, keep, drop, append or sort query\n"
-                                  "pairs, convert the host, resolve it against a base, normalize it.");
+  auto* cmd =
+      AApp.add_subcommand("edit", "Change each URL: its fields, query pairs and host, against a base, normalized.");
   cmd->footer(
       "Prints one URL per input. Reads each URL the RFC 3986 way (its appendix-B\n"
       "split into scheme, authority, path, query and fragment), not by the record's\n"
