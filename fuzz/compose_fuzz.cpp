@@ -16,10 +16,10 @@
 #include <exception>
 #include <string>
 
-#include "cli/Fields.h"
 #include "fuzz/FuzzText.h"
 #include "fuzz/Reference.h"
 #include "rtl/Exception.h"
+#include "uri/Fields.h"
 #include "uri/IdURI.h"
 
 namespace {
@@ -128,7 +128,7 @@ void CheckRecord(Probe& u, TIdURIOptionalFieldsSet AOptional, const std::u16stri
 void CheckComposeChecked(const TIdURI& u, TIdURIOptionalFieldsSet AOptional, const std::u16string& text) {
   std::u16string got;
   try {
-    got = urlkit::ComposeChecked(u, AOptional);
+    got = IdURI::ComposeChecked(u, AOptional);
   } catch (const EIdURIException& e) {
     const std::u16string_view expected = ExpectedError(u);
     Check(expected.empty() || e.Message() == expected, "ComposeChecked's message for a missing field", text, e.what());

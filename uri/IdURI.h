@@ -55,8 +55,8 @@
 #include <string>
 #include <string_view>
 
-#include "rtl/Encoding.h"
-#include "rtl/Exception.h"
+#include "../rtl/Encoding.h"
+#include "../rtl/Exception.h"
 
 namespace IdURI {
 
