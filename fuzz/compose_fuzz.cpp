@@ -17,6 +17,7 @@
 #include <string>
 
 #include "fuzz/FuzzText.h"
+#include "fuzz/Probe.h"
 #include "fuzz/Reference.h"
 #include "rtl/Exception.h"
 #include "uri/Fields.h"
@@ -30,11 +31,7 @@ using fuzz::Check;
 constexpr std::u16string_view kNoProtocol = u"プロトコル フィールドが空です";
 constexpr std::u16string_view kNoHost = u"ホスト フィールドが空です";
 
-// Sees the stored text that no accessor shows.
-struct Probe : TIdURI {
-  using TIdURI::TIdURI;
-  const std::u16string& Stored() const { return FURI; }
-};
+using fuzz::Probe;
 
 std::array<std::u16string, 9> Fields(const TIdURI& u) {
   return {u.Protocol(), u.Username(), u.Password(), u.Host(),    u.Port(),

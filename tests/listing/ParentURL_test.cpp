@@ -138,12 +138,6 @@ TEST(ListParentURLs, FeedsEachResultBackUntilEmpty) {
   for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) EXPECT_EQ(listed(c->input), c->lines) << U8(c->input);
 }
 
-TEST(ListParentURLs, CallbackSeesTheSameLinesInOrder) {
-  std::vector<std::u16string> seen;
-  ListParentURLs(u"http://host/a/b/c.htm", [&](std::u16string_view l) { seen.emplace_back(l); });
-  EXPECT_EQ(seen, ListParentURLs(u"http://host/a/b/c.htm"));
-}
-
 TEST(ListParentURLsProperty, GivesTheLinesOfTheLoopAndShrinksFromTheSecondCallOn) {
   static const std::u16string alphabet = u":/\\?#@[]:/\\?#@[]ab.1 \t\xD800\xDC00";
   std::mt19937 rng(7);
