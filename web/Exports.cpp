@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/ParentURL.h"
 #include "cli/ParseRecord.h"
+#include "listing/ParentURL.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 #include "uri/Component.h"
