@@ -28,12 +28,17 @@ bool IsSchemeName(std::u16string_view AName) noexcept {
   return true;
 }
 
+namespace {
+
+// Whether the trimmed AText has a scheme for --default-scheme (see
+// WithDefaultScheme).
 bool HasSchemeForDefault(std::u16string_view AText) noexcept {
-  const std::u16string_view text = rtl::Trim(AText);
-  const std::size_t colon = text.find_first_of(u":/?#");
-  if (colon == std::u16string_view::npos || text[colon] != u':') return false;
-  return IsSchemeName(text.substr(0, colon)) && !StartsWithPort(text.substr(colon + 1));
+  const std::size_t colon = AText.find_first_of(u":/?#");
+  if (colon == std::u16string_view::npos || AText[colon] != u':') return false;
+  return IsSchemeName(AText.substr(0, colon)) && !StartsWithPort(AText.substr(colon + 1));
 }
+
+} // namespace
 
 std::u16string_view WithDefaultScheme(std::u16string_view AText, std::u16string_view AScheme, std::u16string& ABuffer) {
   const std::u16string_view text = rtl::Trim(AText);

@@ -20,17 +20,15 @@ namespace urlkit {
 // letters, digits, "+", "-" and ".".
 bool IsSchemeName(std::u16string_view AName) noexcept;
 
-// Whether AText, blanks (code units up to U+0020) at its ends trimmed, has
-// a scheme for --default-scheme: the text before its first ":" (when no
-// "/", "?" or "#" comes first) is a scheme name, and what follows the ":"
-// is not a port (one to five digits, then the end, "/", "?" or "#"). So
-// "example.com:80/x" and "localhost:8080" have none, while "mailto:a@b",
-// "urn:isbn:1" and "com.example.app:/cb" have one.
-bool HasSchemeForDefault(std::u16string_view AText) noexcept;
-
-// AText as --default-scheme reads it with AScheme (a scheme name): AText
-// itself when it has a scheme (above), or when, trimmed, it is empty or
-// begins with "/" (but not "//"), "?" or "#", which name no host. Otherwise
+// AText as --default-scheme reads it with AScheme (a scheme name). Blanks
+// (code units up to U+0020) at its ends trimmed, AText has a scheme when
+// the text before its first ":" (when no "/", "?" or "#" comes first) is a
+// scheme name and what follows the ":" is not a port (one to five digits,
+// then the end, "/", "?" or "#"): so "example.com:80/x" and
+// "localhost:8080" have none, while "mailto:a@b", "urn:isbn:1" and
+// "com.example.app:/cb" have one. The result is AText itself when it has a
+// scheme, or when, trimmed, it is empty or begins with "/" (but not "//"),
+// "?" or "#", which name no host. Otherwise
 // the trimmed text after AScheme ":" when it begins with "//" (a
 // protocol-relative reference), or after AScheme "://" (a host without
 // scheme). The result views AText or ABuffer, which it may replace.

@@ -1,11 +1,16 @@
-#include "app/ParentURL.h"
 #include "cli/Commands.h"
 #include "cli/DefaultScheme.h"
-#include "cli/Fields.h"
-#include "cli/Query.h"
+#include "listing/ParentURL.h"
 #include "rtl/Utf.h"
+#include "uri/Fields.h"
+#include "uri/Query.h"
 
 namespace urlkit {
+
+using IdURI::FindField;
+using IdURI::ForEachQueryPair;
+using IdURI::Fragment;
+using IdURI::TField;
 
 namespace {
 

@@ -24,7 +24,6 @@ public:
   explicit TGlob(std::u16string_view APattern);
 
   bool Matches(std::u16string_view AText) const noexcept;
-  const std::u16string& Pattern() const noexcept { return FPattern; }
 
 private:
   std::u16string FPattern;

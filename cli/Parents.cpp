@@ -1,6 +1,6 @@
-#include "app/ParentURL.h"
 #include "cli/Commands.h"
 #include "cli/DefaultScheme.h"
+#include "listing/ParentURL.h"
 #include "rtl/Utf.h"
 
 namespace urlkit {
