@@ -33,6 +33,7 @@ namespace idna {
 // the label and the direction, then gives the platform's reason:
 //   cannot convert the host label "-b\u00fccher" to ASCII: <reason>
 //   cannot convert the host label "xn--a" to Unicode: <reason>
+// with the code rtl::TErrorCode::IdnaToAscii or IdnaToUnicode.
 class EIdna : public rtl::Exception {
 public:
   using rtl::Exception::Exception;
