@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
+#include "cli/Errors.h"
 #include "cli/Fields.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
@@ -9,9 +10,7 @@ namespace urlkit {
 
 namespace {
 
-[[noreturn]] void Fail(std::string_view AMsg) {
-  throw rtl::Exception(rtl::Utf8ToUtf16(AMsg).value_or(u"invalid input"));
-}
+[[noreturn]] void Fail(const char* ACode, std::string_view AMsg) { throw EUrlkitError(ACode, AMsg); }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] ".
 std::string_view WithoutTag(std::string_view AMsg) {
@@ -28,23 +27,23 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   try {
     obj = nlohmann::json::parse(rtl::Utf16ToUtf8(AText));
   } catch (const nlohmann::json::exception& e) {
-    Fail(std::string("invalid JSON: ").append(WithoutTag(e.what())));
+    Fail("invalid-json", std::string("invalid JSON: ").append(WithoutTag(e.what())));
   }
-  if (!obj.is_object()) Fail("not a JSON object");
+  if (!obj.is_object()) Fail("not-an-object", "not a JSON object");
   for (const auto& [key, value] : obj.items()) {
     const TField* f = FindField(key);
     const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query";
-    if (!known) Fail("unknown field \"" + key + "\"");
+    if (!known) Fail("unknown-field", "unknown field \"" + key + "\"");
     if (key == "query") { // derived from params, which is what composing reads
-      if (!value.is_array()) Fail("field \"query\" is not an array");
+      if (!value.is_array()) Fail("wrong-type", "field \"query\" is not an array");
       continue;
     }
-    if (!value.is_string()) Fail("field \"" + key + "\" is not a string");
+    if (!value.is_string()) Fail("wrong-type", "field \"" + key + "\" is not a string");
     const std::string& text = value.get_ref<const std::string&>();
     if (f != nullptr) {
       (AURI.*f->Set)(*rtl::Utf8ToUtf16(text)); // the parser checked the UTF-8
     } else if (key == "ipVersion") {
-      if (text != "IPv4" && text != "IPv6") Fail("ipVersion is neither \"IPv4\" nor \"IPv6\"");
+      if (text != "IPv4" && text != "IPv6") Fail("bad-ip-version", "ipVersion is neither \"IPv4\" nor \"IPv6\"");
       AURI.SetIPVersion(text == "IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
     } // "normalized" is what parse derived; composing does not read it
   }
@@ -105,7 +104,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                   AContext.Out.Line(uri.GetFullURI(optional));
                   AContext.Status = 0;
                 } catch (const rtl::Exception& e) {
-                  ReportError(std::string("--set: ") + e.what());
+                  ReportError("--set: " + ErrorText(e));
                   AContext.Status = 1;
                 }
                 return {};

@@ -136,7 +136,7 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not a line");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
             [strict](std::vector<std::string>& AOperands) -> TEachInput {
-              if (AOperands.empty()) throw CLI::RequiredError("TEMPLATE");
+              if (AOperands.empty()) throw CLI::ValidationError("missing TEMPLATE: urlkit get TEMPLATE [URL...]");
               auto pieces = std::make_shared<const std::vector<TPiece>>(CompileTemplate(AOperands.front()));
               AOperands.erase(AOperands.begin());
               // Each worker runs a copy, with a record and a text of its own for all its URLs.

@@ -6,6 +6,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "cli/Errors.h"
 #include "cli/Pipeline.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
@@ -127,7 +128,7 @@ void TOutput::WriteFile(std::string_view ABytes) {
   // Straight to the descriptor, in one call however large: through stdio's
   // 4 KiB buffer a block became two writes, and with several workers the
   // one writing thread spent more time in calls than copying.
-  if (std::fflush(FFile) != 0) throw rtl::Exception(u"cannot write to standard output");
+  if (std::fflush(FFile) != 0) throw EUrlkitError("cannot-write", u"cannot write to standard output");
   const int fd = fileno(FFile);
   while (!ABytes.empty()) {
     const ssize_t n = ::write(fd, ABytes.data(), ABytes.size());
@@ -137,7 +138,7 @@ void TOutput::WriteFile(std::string_view ABytes) {
     }
     if (errno == EINTR) continue;
     if (errno == EPIPE) throw EOutputClosed{};
-    throw rtl::Exception(u"cannot write to standard output");
+    throw EUrlkitError("cannot-write", u"cannot write to standard output");
   }
 #else
   // At most a block per write, as before the workers came: under Wine, two
@@ -149,7 +150,7 @@ void TOutput::WriteFile(std::string_view ABytes) {
     const std::size_t n = std::fwrite(piece.data(), 1, piece.size(), FFile);
     if (n == piece.size() && std::fflush(FFile) == 0) continue;
     if (errno == EPIPE || errno == EINVAL) throw EOutputClosed{}; // EINVAL: a closed pipe on Windows
-    throw rtl::Exception(u"cannot write to standard output");
+    throw EUrlkitError("cannot-write", u"cannot write to standard output");
   }
 #endif
 }
@@ -489,7 +490,7 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetwee
       for (std::size_t i = 0; i < ABytes.size(); ++i) text[i] = static_cast<unsigned char>(ABytes[i]);
     } else if (!rtl::AppendUtf16(text, ABytes)) {
       const std::size_t at = rtl::FindInvalidUtf8(ABytes);
-      AReport(&place, "invalid UTF-8 at byte " + std::to_string(at + 1));
+      AReport(&place, WithCode("invalid UTF-8 at byte " + std::to_string(at + 1), "invalid-utf8"));
       failed = true;
       ++place.Number;
       return;
@@ -497,7 +498,7 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetwee
     try {
       AEach(text, place, AOut);
     } catch (const rtl::Exception& e) {
-      AReport(&place, e.what());
+      AReport(&place, ErrorText(e));
       failed = true;
     }
     ++place.Number;

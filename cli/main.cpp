@@ -7,7 +7,9 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Errors.h"
 #include "cli/Options.h"
+#include "cli/Usage.h"
 #include "rtl/Utf.h"
 
 #ifndef URLLIST_VERSION
@@ -54,20 +56,24 @@ int Run(std::vector<std::string> AArgs) {
     const std::string own = sub->get_footer();
     sub->footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
     sub->set_version_flag("--version", version);
-    names += (names.empty() ? "" : ", ") + sub->get_name();
   }
+  for (const std::string& name : urlkit::CommandNames(app)) names += (names.empty() ? "" : ", ") + name;
   auto usageError = [&](const std::string& AMsg) {
     urlkit::ReportError(AMsg);
     std::fputs("Run 'urlkit --help' for usage.\n", stderr);
     return 2;
   };
 
+  std::string command; // the command's name, once known
   try {
     try {
       // The operands are kept from CLI11, which would rewrite some (Args.h).
       urlkit::TArguments split = urlkit::SplitArguments(app, AArgs);
-      if (split.UnknownCommand)
-        return usageError("unknown command '" + *split.UnknownCommand + "'; the commands are " + names);
+      command = split.Command;
+      if (split.UnknownOption)
+        return usageError(urlkit::UnknownOptionMessage(command.empty() ? app : *app.get_subcommand(command), command,
+                                                       *split.UnknownOption));
+      if (split.UnknownCommand) return usageError(urlkit::UnknownCommandMessage(app, *split.UnknownCommand));
       context.Operands = std::move(split.Operands);
       std::vector<std::string>& parsed = split.ForParser;
       std::reverse(parsed.begin(), parsed.end()); // CLI11 takes them last first
@@ -84,7 +90,7 @@ int Run(std::vector<std::string> AArgs) {
       out.Write(std::string(e.what()) + "\n");
       return 0;
     } catch (const CLI::ParseError& e) {
-      return usageError(e.what());
+      return usageError(urlkit::UsageMessage(e, command));
     }
     if (context.Status == 2) {
       // No operands, and stdin is a terminal: nothing to read. The app's
@@ -95,6 +101,9 @@ int Run(std::vector<std::string> AArgs) {
     out.Flush();
   } catch (const urlkit::EOutputClosed&) {
     return context.Status == 2 ? 2 : 0; // the reader went away: nothing left to say
+  } catch (const rtl::Exception& e) {
+    urlkit::ReportError(urlkit::ErrorText(e));
+    return 1;
   } catch (const std::exception& e) {
     urlkit::ReportError(e.what());
     return 1;

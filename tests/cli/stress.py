@@ -127,7 +127,7 @@ CASES = [
     {"name": "100 MB of URLs as -f FILE: the errors name the file and the line",
      "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents", "-f", "{input}"],
      "status": 1, "max_rss_mb": 64, "same_as_j1": True,
-     "stderr_only": rb"urlkit: error: urls-100mb\.txt: line \d+: invalid UTF-8 at byte \d+\r?\n"},
+     "stderr_only": rb"urlkit: error: urls-100mb\.txt: line \d+: invalid UTF-8 at byte \d+ \[invalid-utf8\]\r?\n"},
     {"name": "100 MB of URLs: -u keeps each first occurrence in input order",
      "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents", "-u"],
      # Nearly every line of this stream is distinct, and -u keeps them all.
@@ -140,7 +140,7 @@ CASES = [
      "read_lines": 1, "status": 0, "max_rss_mb": 64,
      # The stream's lines that are not UTF-8 are reported while it runs;
      # nothing else may appear, no complaint about the closed pipe above all.
-     "stderr_only": rb"urlkit: error: line \d+: invalid UTF-8 at byte \d+\r?\n"},
+     "stderr_only": rb"urlkit: error: line \d+: invalid UTF-8 at byte \d+ \[invalid-utf8\]\r?\n"},
     {"name": "a closed stdout ends a quadratic listing of 1 MB of slashes",
      "input": ("slashes-1mb.txt", slashes, 1 * MIB), "args": ["parents"],
      "read_lines": 3, "status": 0, "stderr": b"", "max_rss_mb": 100},
