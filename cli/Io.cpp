@@ -435,6 +435,25 @@ bool StdinIsTerminal() {
 #endif
 }
 
+std::filesystem::path ProgramFolder() {
+#ifdef _WIN32
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (n == 0) return {};
+    if (n < name.size()) {
+      name.resize(n);
+      return std::filesystem::path(name).parent_path();
+    }
+    name.resize(name.size() * 2); // cut short: a longer path
+  }
+#else
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
+#endif
+}
+
 void InitStreams() {
 #ifdef _WIN32
   // Bytes pass unchanged: no CRLF translation, UTF-8 both ways.
@@ -463,8 +482,9 @@ void ReportError(const TInputPlace* APlace, std::string_view AWhat) {
 void ReportError(std::string_view AWhat) { ReportError(nullptr, AWhat); }
 
 std::string CannotRead(const std::string* AName, int AErrno) {
-  return AName == nullptr ? std::string("cannot read standard input")
-                          : *AName + ": cannot read: " + std::strerror(AErrno);
+  return WithCode(AName == nullptr ? std::string("cannot read standard input")
+                                   : *AName + ": cannot read: " + std::strerror(AErrno),
+                  "cannot-read");
 }
 
 std::string TInputPlace::Describe() const {
@@ -622,7 +642,7 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
     std::FILE* file = OpenFile(name);
     if (file == nullptr) {
       TInputBlock block;
-      block.Error = name + ": cannot read: " + std::strerror(errno);
+      block.Error = CannotRead(&name, errno);
       if (!emit(std::move(block))) return;
       continue;
     }

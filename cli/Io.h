@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -161,8 +162,8 @@ private:
   mutable std::atomic<std::size_t> FFailedAt{SIZE_MAX};
 };
 
-// The line for a file that cannot be read: "cannot read standard input",
-// or "urls.txt: cannot read: <why>".
+// The line for a file that cannot be read: "cannot read standard input
+// [cannot-read]", or "urls.txt: cannot read: <why> [cannot-read]".
 std::string CannotRead(const std::string* AName, int AErrno);
 
 // Calls AOnRecord with each record of a block from TRecordReader, without
@@ -170,6 +171,10 @@ std::string CannotRead(const std::string* AName, int AErrno);
 void ForEachRecord(std::string_view ABlock, bool ANull, const std::function<void(std::string_view)>& AOnRecord);
 
 bool StdinIsTerminal();
+
+// The folder that holds the running program (urlkit.exe's on Windows);
+// empty when the system does not tell.
+std::filesystem::path ProgramFolder();
 
 // Prepares the standard streams: binary mode and UTF-8 on Windows consoles,
 // a quiet EPIPE instead of SIGPIPE elsewhere.

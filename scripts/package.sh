@@ -2,7 +2,8 @@
 # Builds the release packages into build/dist, each from a build of its own
 # (Release, no tests) under build/package/:
 #   urllist-<version>-win64.zip   the windows preset: urllist.exe, urlkit.exe,
-#                                 README.md, LICENSE.txt, THIRD-PARTY.txt
+#                                 README.md, LICENSE.txt, THIRD-PARTY.txt,
+#                                 public_suffix_list.dat and its licence
 #   urllist_<version>_amd64.deb   the native preset, installed under /usr
 # With --test it also builds the package tests and runs them on those two
 # files (what CI does): lintian, the contents, and each package unpacked

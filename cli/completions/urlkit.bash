@@ -25,7 +25,7 @@ _urlkit() {
       after_dashes=1
     elif [[ -n $after_dashes || $w != -* ]]; then
       case ${words[i - 1]} in
-        -j | --jobs | -f | --file | -s | --set) [[ -z $after_dashes ]] && continue ;;
+        -j | --jobs | -f | --file | -s | --set | --suffix-list) [[ -z $after_dashes ]] && continue ;;
       esac
       operands=$((operands + 1))
     fi
@@ -41,7 +41,7 @@ _urlkit() {
   fi
 
   case $prev in
-    -f | --file)
+    -f | --file | --suffix-list)
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
@@ -58,7 +58,8 @@ _urlkit() {
 
   local options
   case $command in
-    parents | parse | get | decode) options="$common --strict" ;;
+    parents | parse | decode) options="$common --strict" ;;
+    get) options="$common --strict --suffix-list" ;;
     compose) options="$common --auth --bookmark -s --set" ;;
     encode) options="$common --path --params --url" ;;
     *) return ;;
@@ -68,7 +69,8 @@ _urlkit() {
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   elif [[ $command == get && $operands -eq 0 ]]; then
     local placeholders="{protocol} {username} {password} {host} {port} {path} {document} {params}
-      {bookmark} {url} {parent} {query: {query-all: {decoded:"
+      {bookmark} {url} {url:noquery} {parent} {authority} {origin} {segment: {query: {query-all:
+      {domain} {tld} {host:ascii} {host:unicode} {decoded: {form: {:port} {?params} {#bookmark}"
     mapfile -t COMPREPLY < <(compgen -W "$placeholders" -- "$cur")
     compopt -o nospace 2>/dev/null
   fi

@@ -162,7 +162,7 @@ CASES = [
      "lines": 1, "errors": 1, "status": 1, "max_rss_mb": 400},
     {"name": "a stdin that cannot be read is reported, not taken as empty",
      "input": ("a-directory", directory, 0), "args": ["parents"], "native_only": True,
-     "status": 1, "stderr": b"urlkit: error: cannot read standard input\n", "max_rss_mb": 64},
+     "status": 1, "stderr": b"urlkit: error: cannot read standard input [cannot-read]\n", "max_rss_mb": 64},
 ]
 
 

@@ -103,7 +103,8 @@ TEST(ErrorCode, EveryLibraryErrorHasItsCode) {
        "EListingTooLong", TErrorCode::ListingTooLong,
        u"一覧が長すぎるため、途中で打ち切りました (1 行は 8 文字まで、全体で 100 文字まで)",
        u"the listing is too long and was cut short (at most 8 characters a line, 100 in all)"},
-      {"a label without ASCII form", [] { idna::HostToAscii(u"a.-b\u00fccher-.example"); }, "EIdna",
+      {"a label without ASCII form", // longer than 63 once converted, on every platform
+       [] { idna::HostToAscii(u"a.\u00fc" + std::u16string(70, u'a') + u".example"); }, "EIdna",
        TErrorCode::IdnaToAscii, u"", u""},
       {"an xn-- label of nothing", [] { idna::HostToUnicode(u"xn--a.example"); }, "EIdna", TErrorCode::IdnaToUnicode,
        u"", u""},
