@@ -8,10 +8,12 @@
 # build/bench, apart from the test build), times every row of uri_bench
 # with interleaved repetitions, counts instructions per item under
 # callgrind, and prints the table. Then times urlkit parents against the
-# same job in plain Python, with -j 1, 2, 4, 8 and all cores against cat
-# writing the same output, the Python
-# package urllist against plain Python, and examples/dask_parents.py on
-# local clusters of 1, 2, 4, 8 and all cores against urlkit -j of as many.
+# same job in plain Python, urlkit get over a set of templates
+# (bench/get_templates.py, which also compares two builds with --baseline),
+# urlkit parents with -j 1, 2, 4, 8 and all cores against cat writing the
+# same output, the Python package urllist against plain Python, and
+# examples/dask_parents.py on local clusters of 1, 2, 4, 8 and all cores
+# against urlkit -j of as many.
 #
 # Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
 # generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
@@ -45,6 +47,11 @@ echo
 echo "== urlkit parents against bench/parents.py" >&2
 python3 bench/parents_vs_python.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" \
   | tee "$out/parents.txt"
+
+echo
+echo "== urlkit get over its templates, -j 1" >&2
+/usr/bin/python3 bench/get_templates.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" \
+  | tee "$out/get.md"
 
 echo
 echo "== urlkit parents with -j 1, 2, 4, 8 and all cores, against cat" >&2
