@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "cli/Commands.h"
+#include "cli/Platform.h"
 #include "cli/Template.h"
 #include "rtl/Utf.h"
 
@@ -60,13 +61,16 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
       "                    protocol or host is an error for the line)\n"
       "  {url:noquery}     the same without params and bookmark\n"
       "  {parent}          the first line of 'parents' for it; empty at the root\n"
+      "  {fragment}        the fragment, raw: the bookmark, or else what follows the\n"
+      "                    first \"#\" of the params\n"
       "  {authority}       user information and \"@\", the host (in brackets when\n"
       "                    IPv6), \":\" and the port, as written\n"
       "  {origin}          protocol, \"://\", host and port; empty without protocol\n"
       "                    or host\n"
       "  {segment:N}       path segment N, the document last: 1 is the first, -1\n"
       "                    the last; empty when there is none\n"
-      "  {query:KEY}       the first value of KEY in the params, raw (empty if none)\n"
+      "  {query:KEY}       the first value of KEY in the params up to their first \"#\",\n"
+      "                    raw (empty if none)\n"
       "  {query-all:KEY}   all values of KEY, separated by a space\n"
       "  {domain} {tld}    the registrable domain and the public suffix of the host\n"
       "                    by the Public Suffix List: example.co.uk and co.uk for\n"
@@ -78,7 +82,7 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
       "  {form:NAME}       the same with \"+\" read as a space first: {form:query:q}\n"
       "Optional parts: a space or an ASCII punctuation character other than a brace,\n"
       "right after \"{\", is written before the value when the value is not empty,\n"
-      "and not at all when it is: '{protocol}://{host}{:port}{path}{?params}'.\n"
+      "and not at all when it is: '{protocol}://{host}{:port}{path}{?params}{#fragment}'.\n"
       "\"{{\" and \"}}\" write braces; any other brace or placeholder is a usage error.");
   // Declared for --help; the template is the first operand.
   cmd->formatter(std::make_shared<TGetFormatter>());
@@ -91,9 +95,12 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
                   "the Public Suffix List for {domain} and {tld}, read once; by default\n" + DefaultSuffixListText())
       ->type_name("FILE")
       ->allow_extra_args(false);
-  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
-            [strict, suffixList](std::vector<std::string>& AOperands) -> TEachInput {
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", kLines,
+            [strict, suffixList, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
               if (AOperands.empty()) throw CLI::ValidationError("missing TEMPLATE: urlkit get TEMPLATE [URL...]");
+              // Every output line would be two.
+              if (!AContext.Options.Null && AOperands.front().find_first_of("\r\n") != std::string::npos)
+                throw CLI::ValidationError("TEMPLATE", "a line break in the template would split each line; use -z");
               auto compiled = std::make_shared<TTemplate>(AOperands.front());
               AOperands.erase(AOperands.begin());
               if (compiled->NeedsSuffixList()) compiled->SetSuffixList(LoadSuffixList(*suffixList));
@@ -103,7 +110,7 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
                 renderer.Render(uri, AText, line);
-                AOut.Line(line);
+                AOut.Record(line);
               };
             });
 }

@@ -27,6 +27,7 @@ constexpr TNamed kNamed[] = {
     {"url", TKind::Url},
     {"url:noquery", TKind::UrlNoQuery},
     {"parent", TKind::Parent},
+    {"fragment", TKind::Fragment},
     {"authority", TKind::Authority},
     {"origin", TKind::Origin},
     {"domain", TKind::Domain},
@@ -202,6 +203,7 @@ void TRenderer::Render(const IdURI::TIdURI& AURI, std::u16string_view AText, std
           std::u16string_view(FValue).substr(0, FValue.size() - (AURI.Params().empty() ? 0 : AURI.Params().size() + 1));
       break;
     case TKind::Parent: value = FValue = GetParentURL(rtl::Trim(AText), true); break;
+    case TKind::Fragment: value = Fragment(AURI); break;
     case TKind::Query: {
       bool found = false;
       ForEachQueryPair(AURI.Params(), [&](std::u16string_view AKey, std::u16string_view AValue) {

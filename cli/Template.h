@@ -13,7 +13,7 @@
 //     "form:" reads it as an HTML form sends it, "+" as a space, then
 //     decodes it.
 //   - NAME: a field (protocol username password host port path document
-//     params bookmark), url, url:noquery, parent, authority, origin,
+//     params bookmark), url, url:noquery, parent, fragment, authority, origin,
 //     query:KEY, query-all:KEY, segment:N, domain, tld, host:ascii,
 //     host:unicode (see the get command's help for each).
 // "{{" and "}}" write braces. Everything else is literal text.
@@ -50,6 +50,7 @@ public:
     Url,
     UrlNoQuery,
     Parent,
+    Fragment,
     Query,
     QueryAll,
     Authority,

@@ -222,6 +222,7 @@ py::object Parse(const py::handle AURL) {
   TIdURI::NormalizePath(url);
   out["normalized"] = FromUtf16(url);
   out["query"] = Query(uri.Params());
+  out["fragment"] = FromUtf16(urlkit::Fragment(uri));
   return out;
 }
 
@@ -250,7 +251,7 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
     const TField* field = nullptr;
     for (const TField& f : kFields)
       if (std::equal(name.begin(), name.end(), f.Name, f.Name + std::char_traits<char>::length(f.Name))) field = &f;
-    if (field == nullptr && name != u"ipVersion" && name != u"normalized")
+    if (field == nullptr && name != u"ipVersion" && name != u"normalized" && name != u"fragment")
       throw py::value_error("unknown field \"" + Shown(key) + "\"");
     if (!PyUnicode_Check(value.ptr()))
       throw py::type_error("field \"" + Shown(key) + "\" is not a string but " + Py_TYPE(value.ptr())->tp_name);
@@ -260,12 +261,12 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
       const std::u16string version = ToUtf16(value, "ipVersion");
       if (version != u"IPv4" && version != u"IPv6") throw py::value_error("ipVersion is neither \"IPv4\" nor \"IPv6\"");
       uri.SetIPVersion(version == u"IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // normalized is what parse derived; composing does not read it
+    } // normalized and fragment are what parse derived; composing does not read them
   }
   IdURI::TIdURIOptionalFieldsSet optional;
   if (AAuth) optional.Include(IdURI::ofAuthInfo);
   if (ABookmark) optional.Include(IdURI::ofBookmark);
-  return FromUtf16(uri.GetFullURI(optional));
+  return FromUtf16(urlkit::ComposeChecked(uri, optional));
 }
 
 // One text in, one text out, through a class operation of TIdURI.
@@ -326,20 +327,21 @@ PyMethodDef kUnary[] = {
      "parents(text: str) -> list[str]\n\n"
      "The enclosing directory URLs of text, nearest first, up to the site root,\n"
      "as the window lists them: characters up to U+0020 are trimmed from both\n"
-     "ends first, and each parent is derived from the one before. The port and\n"
-     "the brackets of an IPv6 host are kept; user information, parameters and\n"
-     "bookmark never reach a result. Empty list for empty text or a site root.\n"
-     "Never raises for any str."},
+     "ends first, and each parent is derived from the one before. Each keeps the\n"
+     "server as written (the port, and the brackets of an IPv6 host); user\n"
+     "information, parameters and bookmark never reach a result. Empty list for\n"
+     "empty text or a site root. Never raises for any str."},
     {"parse", &Unary<&Parse>, METH_O,
      "parse($module, url, /)\n--\n\n"
      "parse(url: str) -> dict[str, Any]\n\n"
      "The fields of url, raw (nothing decoded): protocol, username, password, host,\n"
      "port, path, document, params, bookmark; ipVersion (\"IPv6\" when the host\n"
      "was in brackets, else \"IPv4\"); normalized (url with backslashes turned\n"
-     "into \"/\" up to the query); query (params split at \"&\", each piece at its\n"
-     "first \"=\", as {\"key\": ..., \"value\": ...}; a piece without \"=\" has an\n"
-     "empty value, empty pieces are skipped, no params give []). A missing part\n"
-     "is \"\". Never raises for any str."},
+     "into \"/\" up to the query); query (params up to their first \"#\", split at\n"
+     "\"&\", each piece at its first \"=\", as {\"key\": ..., \"value\": ...}; a piece\n"
+     "without \"=\" has an empty value, empty pieces are skipped, no params give\n"
+     "[]); fragment (the bookmark, or else what follows the first \"#\" of the\n"
+     "params). A missing part is \"\". Never raises for any str."},
     {"path_encode", &Unary<&Percent<&TIdURI::PathEncode>>, METH_O,
      "path_encode($module, text, /)\n--\n\n"
      "path_encode(text: str) -> str\n\n"
@@ -378,7 +380,9 @@ PYBIND11_MODULE(_urllist, m) {
   m.attr("__version__") = URLLIST_VERSION;
 
   GURIError = PyErr_NewExceptionWithDoc(
-      "urllist.URIError", "A URL could not be composed: its protocol or host is empty. The message is the library's.",
+      "urllist.URIError",
+      "A URL could not be composed: its protocol or host is empty, or a field would make another URL. The "
+      "message says which.",
       PyExc_ValueError, nullptr);
   if (GURIError == nullptr) throw py::error_already_set();
   m.add_object("URIError", py::handle(GURIError));
@@ -394,20 +398,30 @@ PYBIND11_MODULE(_urllist, m) {
 
   m.def("parent", &Parent, py::arg("url"), py::arg("trailing_slash") = true,
         "parent(url: str, trailing_slash: bool = True) -> str\n\n"
-        "The URL of the directory that encloses url: the server (protocol, \"://\",\n"
-        "the host, in brackets when url has them, and \":\" with the port when url\n"
-        "has one) and the path up to its last \"/\" (one trailing \"/\" of the path\n"
-        "dropped first); without that \"/\" when trailing_slash is false. url is\n"
-        "used as given (not trimmed). Empty when url is not at least two code units\n"
-        "longer than that server. Never raises for any str.");
+        "The URL of the directory that encloses url: its server (protocol, \"://\",\n"
+        "host, in brackets when IPv6, and \":\" port when there is one), then the\n"
+        "path up to its last \"/\" (one trailing \"/\" of the path dropped first);\n"
+        "without that \"/\" when trailing_slash is false. url is used as given (not\n"
+        "trimmed). Empty when url is not at least two code units longer than that\n"
+        "server. Never raises for any str.");
   m.def("compose", &Compose, py::arg("fields"), py::arg("auth") = false, py::arg("bookmark") = false,
         "compose(fields: dict[str, Any], auth: bool = False, bookmark: bool = False) -> str\n\n"
         "The URL of the fields, keyed as parse gives them (a missing one is empty),\n"
-        "concatenated as stored: nothing is escaped, an IPv6 host gets no brackets,\n"
-        "and a default port (80 http, 443 https, 21 ftp) is left out. User\n"
+        "concatenated as stored: nothing is escaped, an IPv6 host is written in\n"
+        "brackets, and a default port (80 http, 443 https, 21 ftp) is left out. User\n"
         "information only with auth, the bookmark only with bookmark. ipVersion\n"
-        "(\"IPv4\" or \"IPv6\") sets the IP version; normalized and query are ignored.\n\n"
+        "(\"IPv4\" or \"IPv6\") sets the IP version; normalized, query and fragment\n"
+        "are ignored.\n\n"
+        "Each field written is checked first, as urlkit compose checks it, so that\n"
+        "the URL reads back with the same fields: a protocol of a letter, then\n"
+        "letters, digits, \"+\", \"-\", \".\"; a port of digits; a path, or without\n"
+        "one a document, that starts with \"/\"; no \"/\", \"?\", \"#\", \"\\\", \"@\",\n"
+        "\"[\", \"]\", space or (outside brackets) \":\" in the host; no \"?\", \"#\" or\n"
+        "\"\\\" in path and document; no \"/\", \"?\", \"#\", \"\\\" or \"[\" in the user\n"
+        "information (nor \":\" in the username); a bookmark without \"/\" and after\n"
+        "a path when there are no params; no control character anywhere.\n\n"
         "Raises URIError (a ValueError) with the library's message when protocol or\n"
-        "host is empty (protocol first); ValueError for an unknown field or an\n"
-        "ipVersion other than \"IPv4\"/\"IPv6\"; TypeError for a value that is not str.");
+        "host is empty (protocol first), or with one that names the field that\n"
+        "fails a check (\"port must be digits\"); ValueError for an unknown field or\n"
+        "an ipVersion other than \"IPv4\"/\"IPv6\"; TypeError for a value that is not str.");
 }

@@ -52,13 +52,32 @@ enum class TErrorCode : std::uint16_t {
   /// "idna-to-unicode": an "xn--" label that is not the ASCII form of any
   /// label (EIdna).
   IdnaToUnicode = 9,
+  /// "protocol-invalid" to "bookmark-invalid": a field that a checked
+  /// composition refuses, as it would make another URL (EIdURIException;
+  /// urlkit compose and the Python compose check their fields).
+  ProtocolInvalid = 10,
+  UsernameInvalid = 11,
+  PasswordInvalid = 12,
+  HostInvalid = 13,
+  PortInvalid = 14,
+  PathInvalid = 15,
+  DocumentInvalid = 16,
+  ParamsInvalid = 17,
+  BookmarkInvalid = 18,
 };
 
 /// Every code, in the order of their numbers.
-inline constexpr std::array<TErrorCode, 10> kErrorCodes{
-    TErrorCode::Unspecified,   TErrorCode::Aborted,       TErrorCode::ProtocolEmpty,  TErrorCode::HostEmpty,
-    TErrorCode::LoneSurrogate, TErrorCode::BaseNoScheme,  TErrorCode::ListingTooLong, TErrorCode::SuffixListUnreadable,
-    TErrorCode::IdnaToAscii,   TErrorCode::IdnaToUnicode,
+inline constexpr std::array<TErrorCode, 19> kErrorCodes{
+    TErrorCode::Unspecified,     TErrorCode::Aborted,
+    TErrorCode::ProtocolEmpty,   TErrorCode::HostEmpty,
+    TErrorCode::LoneSurrogate,   TErrorCode::BaseNoScheme,
+    TErrorCode::ListingTooLong,  TErrorCode::SuffixListUnreadable,
+    TErrorCode::IdnaToAscii,     TErrorCode::IdnaToUnicode,
+    TErrorCode::ProtocolInvalid, TErrorCode::UsernameInvalid,
+    TErrorCode::PasswordInvalid, TErrorCode::HostInvalid,
+    TErrorCode::PortInvalid,     TErrorCode::PathInvalid,
+    TErrorCode::DocumentInvalid, TErrorCode::ParamsInvalid,
+    TErrorCode::BookmarkInvalid,
 };
 
 /// The stable name of ACode, lower case with "-" between words
@@ -75,6 +94,15 @@ constexpr std::string_view ErrorCodeName(TErrorCode ACode) noexcept {
   case TErrorCode::SuffixListUnreadable: return "suffix-list-unreadable";
   case TErrorCode::IdnaToAscii: return "idna-to-ascii";
   case TErrorCode::IdnaToUnicode: return "idna-to-unicode";
+  case TErrorCode::ProtocolInvalid: return "protocol-invalid";
+  case TErrorCode::UsernameInvalid: return "username-invalid";
+  case TErrorCode::PasswordInvalid: return "password-invalid";
+  case TErrorCode::HostInvalid: return "host-invalid";
+  case TErrorCode::PortInvalid: return "port-invalid";
+  case TErrorCode::PathInvalid: return "path-invalid";
+  case TErrorCode::DocumentInvalid: return "document-invalid";
+  case TErrorCode::ParamsInvalid: return "params-invalid";
+  case TErrorCode::BookmarkInvalid: return "bookmark-invalid";
   }
   return "unspecified";
 }

@@ -1,9 +1,11 @@
 """The urllist package against urlkit built from the same tree, input for
 input, on the fuzz seed lists and on the URL corpus: parents, parse,
-encode and decode must give what urlkit prints.
+compose, encode and decode must give what urlkit prints.
 
 urlkit reads UTF-8 lines, so inputs that hold a lone surrogate, a CR or an
-LF cannot reach it and are left to the package's own table."""
+LF cannot reach it and are left to the package's own table. It writes one
+line per input: an empty one for an input that fails, or whose result
+would hold a line break."""
 import json
 import os
 import pathlib
@@ -23,6 +25,20 @@ pytestmark = pytest.mark.skipif(not URLKIT, reason="urlkit is not built")
 UNIT = re.compile(r"\\u\{([0-9A-Fa-f]{1,4})\}")
 LONE = re.compile("[\ud800-\udfff]")
 ERROR = re.compile(r"urlkit: error: line (\d+): (.*)")
+# urlkit prints the library's message in English with its code after it
+# ("empty host [host-empty]"); the package raises the library's own
+# message, which for these two is Japanese.
+CODED = re.compile(r"(.*) \[([a-z]+(?:-[a-z0-9]+)*)\]")
+ENGLISH = {"プロトコル フィールドが空です": "empty protocol", "ホスト フィールドが空です": "empty host"}
+
+
+def same_error(printed, error):
+    """Whether urlkit's line for an input reports what the package raised."""
+    m = CODED.fullmatch(printed or "")
+    if not m:
+        return False
+    code = getattr(error, "code", None)
+    return (code is None or code == m.group(2)) and m.group(1) == ENGLISH.get(str(error), str(error))
 
 
 def seed_list(name):
@@ -36,7 +52,10 @@ def corpus(name):
     path = CORPUS / name
     if not path.is_file():
         pytest.skip(f"{name} is not in the URL corpus directory")
-    lines = re.split(rb"\r\n|\r|\n", path.read_bytes())
+    data = path.read_bytes()
+    if data.startswith(b"\xef\xbb\xbf"):
+        data = data[3:]  # a byte-order mark, not part of the first line
+    lines = re.split(rb"\r\n|\r|\n", data)
     if lines and lines[-1] == b"":
         lines.pop()
     texts = []
@@ -125,15 +144,31 @@ def test_percent(inputs, option, function):
         try:
             result = function(text)
         except ValueError as e:
-            # urlkit words the error in English with the library's code
-            # after it, "empty host [host-empty]"; the package's message
-            # is the library's own.
-            assert number in errors, text
-            code = getattr(e, "code", None)
-            if code is not None:
-                assert errors[number].endswith(f" [{code}]"), (text, errors[number])
-            pieces.append("")
+            assert same_error(errors.get(number), e), (text, errors.get(number), str(e))
+            pieces.append("\n")
+            continue
+        if "\n" in result or "\r" in result:
+            assert errors.get(number) == "decoded text holds a line break; use -z [holds-line-break]", text
+            pieces.append("\n")
             continue
         assert number not in errors, (text, errors[number])
         pieces.append(as_printed(result) + "\n")
+    agree(output, inputs, pieces)
+
+
+def test_compose(inputs):
+    # Each parse composed again, with user information and bookmark: the
+    # same URL, or the same error for the same field.
+    records = [json.dumps(urllist.parse(t), ensure_ascii=False) for t in inputs]
+    output, errors = urlkit(["compose", "--auth", "--bookmark", "-"], records)
+    pieces = []
+    for number, text in enumerate(inputs, 1):
+        try:
+            result = urllist.compose(urllist.parse(text), auth=True, bookmark=True)
+        except urllist.URIError as e:
+            assert same_error(errors.get(number), e), (text, errors.get(number), str(e))
+            pieces.append("\n")  # its empty record
+            continue
+        assert number not in errors, (text, errors[number])
+        pieces.append(result + "\n")
     agree(output, inputs, pieces)

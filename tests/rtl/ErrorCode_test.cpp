@@ -39,6 +39,15 @@ TEST(ErrorCode, NamesAndNumbersAreStable) {
       {TErrorCode::SuffixListUnreadable, 7, "suffix-list-unreadable"},
       {TErrorCode::IdnaToAscii, 8, "idna-to-ascii"},
       {TErrorCode::IdnaToUnicode, 9, "idna-to-unicode"},
+      {TErrorCode::ProtocolInvalid, 10, "protocol-invalid"},
+      {TErrorCode::UsernameInvalid, 11, "username-invalid"},
+      {TErrorCode::PasswordInvalid, 12, "password-invalid"},
+      {TErrorCode::HostInvalid, 13, "host-invalid"},
+      {TErrorCode::PortInvalid, 14, "port-invalid"},
+      {TErrorCode::PathInvalid, 15, "path-invalid"},
+      {TErrorCode::DocumentInvalid, 16, "document-invalid"},
+      {TErrorCode::ParamsInvalid, 17, "params-invalid"},
+      {TErrorCode::BookmarkInvalid, 18, "bookmark-invalid"},
   };
   ASSERT_EQ(std::size(rows), rtl::kErrorCodes.size()) << "a code without a row here";
   for (std::size_t i = 0; i < std::size(rows); ++i) {
