@@ -6,7 +6,7 @@ instructions per URL, optionally against a second build of urlkit.
 
 The URLs are those of bench/parents_vs_python.py (N generated ones,
 default 1,000,000, read from stdin). Each template runs three times per
-build, interleaved, and the fastest run counts; instructions are counted
+build, the builds in turn, and the fastest run counts; instructions are counted
 by callgrind over the first tenth of the URLs, which holds still where
 wall time drifts. With --baseline, templates that the baseline does not
 know (a usage error there) get no figure for it, and the outputs of the
@@ -20,6 +20,7 @@ import sys
 import tempfile
 
 from parents_vs_python import generate, same_file, wall
+from urlkit_instructions import instructions
 
 TEMPLATES = [
     "{protocol}://{host}{path}",
@@ -34,20 +35,6 @@ TEMPLATES = [
     "{host:ascii}",
     "{domain} {tld}",
 ]
-
-
-def instructions(command, stdin_path):
-    """Instructions that command runs on stdin_path, counted by callgrind."""
-    with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, "cg.out")
-        with open(stdin_path, "rb") as stdin:
-            subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
-                           stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        with open(out, encoding="utf-8") as f:
-            for line in f:
-                if line.startswith(("totals:", "summary:")):
-                    return int(line.split()[1])
-    return None
 
 
 def knows(urlkit, template):
@@ -71,16 +58,19 @@ def main():
         print("| template | " + " | ".join(f"{name} M URLs/s | {name} instr/URL" for name, _ in builds) + " |")
         print("|---|" + "---:|---:|" * len(builds))
         for template in TEMPLATES:
+            known = [(name, exe) for name, exe in builds if knows(exe, template)]
             row = {}
-            for name, exe in builds:
-                if not knows(exe, template):
-                    continue
-                command = [exe, "get", "-j", "1", template]
+            for name, exe in known:
                 out = os.path.join(tmp, name + ".out")
-                wall(command, big, out)  # warms the page cache
-                row[name] = [min(wall(command, big, out) for _ in range(3)), None, out]
-                if counting:
-                    row[name][1] = instructions(command, small)
+                wall([exe, "get", "-j", "1", template], big, out)  # warms the page cache
+                row[name] = [float("inf"), None, out]
+            for _ in range(3):  # the builds in turn, so that a drift touches both
+                for name, exe in known:
+                    seconds = wall([exe, "get", "-j", "1", template], big, row[name][2])
+                    row[name][0] = min(row[name][0], seconds)
+            if counting:
+                for name, exe in known:
+                    row[name][1] = instructions(exe, ["get", template], small, tmp)
             if len(row) == 2 and not same_file(row["urlkit"][2], row["baseline"][2]):
                 print(f"outputs differ for {template!r}", file=sys.stderr)
                 differ = True
