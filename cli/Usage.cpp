@@ -81,6 +81,14 @@ std::string UsageMessage(const CLI::ParseError& AError, std::string_view AComman
         message += " (" + what.substr(given + 5, what.find(' ', given + 5) - given - 5) + " given)";
       return message;
     }
+  } else if (kind == "ConversionError") {
+    // "Could not convert: --strict = x": a value for a flag, or a number out
+    // of range.
+    constexpr std::string_view kHead = "Could not convert: ";
+    const std::size_t eq = what.find(" = ");
+    if (what.starts_with(kHead) && eq != std::string::npos)
+      return "option " + Quoted(what.substr(kHead.size(), eq - kHead.size())) + " cannot take " +
+             Quoted(what.substr(eq + 3));
   } else if (kind == "ExtrasError") {
     // "The following argument(s) was/were not expected: a b"
     const std::size_t colon = what.find(": ");

@@ -21,9 +21,10 @@ std::string UnknownCommandMessage(const CLI::App& AApp, std::string_view AName);
 
 // AError, which CLI11 raised while parsing the options of the command
 // ACommandName (empty: before any command), reworded: a missing option
-// value, a choice of options of which exactly one must be given, an
-// unexpected argument. Messages of urlkit's own checks (the values of -j
-// and --set, get's template) pass unchanged.
+// value, a value that the option cannot take (a flag's), a choice of
+// options of which exactly one must be given, an unexpected argument.
+// Messages of urlkit's own checks (the values of -j and --set, get's
+// template) pass unchanged.
 std::string UsageMessage(const CLI::ParseError& AError, std::string_view ACommandName);
 
 // The names of AApp's commands, in the order they were added.
