@@ -4,11 +4,15 @@
 
 #include "cli/Commands.h"
 #include "cli/Errors.h"
-#include "cli/Fields.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
+#include "uri/Fields.h"
 
 namespace urlkit {
+
+using IdURI::ComposeChecked;
+using IdURI::FindField;
+using IdURI::SetField;
 
 namespace {
 
@@ -44,21 +48,14 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   }
   if (!obj.is_object()) Fail("not-an-object", "not a JSON object");
   for (const auto& [key, value] : obj.items()) {
-    const TField* f = FindField(key);
-    const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query" || key == "fragment";
-    if (!known) Fail("unknown-field", "unknown field \"" + key + "\"");
     if (key == "query") { // derived from params, which is what composing reads
       if (!value.is_array()) Fail("wrong-type", "field \"query\" is not an array");
       continue;
     }
-    if (!value.is_string()) Fail("wrong-type", "field \"" + key + "\" is not a string");
-    const std::string& text = value.get_ref<const std::string&>();
-    if (f != nullptr) {
-      (AURI.*f->Set)(*rtl::Utf8ToUtf16(text)); // the parser checked the UTF-8
-    } else if (key == "ipVersion") {
-      if (text != "IPv4" && text != "IPv6") Fail("bad-ip-version", "ipVersion is neither \"IPv4\" nor \"IPv6\"");
-      AURI.SetIPVersion(text == "IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // "normalized" and "fragment" are what parse derived; composing does not read them
+    SetField(AURI, key, [&value, &key] {
+      if (!value.is_string()) Fail("wrong-type", "field \"" + key + "\" is not a string");
+      return *rtl::Utf8ToUtf16(value.get_ref<const std::string&>()); // the parser checked the UTF-8
+    });
   }
 }
 
@@ -113,8 +110,8 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
               auto applySets = [sets = opts->Sets](IdURI::TIdURI& AURI) {
                 for (const std::string& s : sets) {
                   const std::size_t eq = s.find('=');
-                  (AURI.*FindField(std::string_view(s).substr(0, eq))->Set)(
-                      *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
+                  SetField(AURI, std::string_view(s).substr(0, eq),
+                           *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
                 }
               };
 

@@ -1,5 +1,5 @@
-#include "app/ParentURL.h"
 #include "cli/Commands.h"
+#include "listing/ParentURL.h"
 #include "rtl/Utf.h"
 
 namespace urlkit {

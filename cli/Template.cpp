@@ -2,17 +2,22 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/ParentURL.h"
-#include "cli/Query.h"
 #include "cli/Suggest.h"
 #include "idna/Idna.h"
+#include "listing/ParentURL.h"
 #include "rtl/Utf.h"
 #include "uri/Component.h"
+#include "uri/Query.h"
 
 namespace urlkit {
 
 namespace {
 
+using IdURI::FindField;
+using IdURI::ForEachQueryPair;
+using IdURI::Fragment;
+using IdURI::kFields;
+using IdURI::TField;
 using TKind = TTemplate::TKind;
 using TPiece = TTemplate::TPiece;
 

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Fields.h"
 #include "psl/PublicSuffix.h"
+#include "uri/Fields.h"
 #include "uri/IdURI.h"
 
 namespace urlkit {
@@ -69,7 +69,7 @@ public:
     char16_t Prefix = 0; // written before a value that is not empty; 0 for none
     int Segment = 0;     // segment:N, N counted from 1, or back from -1
     std::u16string Text; // the literal, or the key of a query placeholder
-    const TField* From = nullptr;
+    const IdURI::TField* From = nullptr;
   };
   const std::vector<TPiece>& Pieces() const noexcept { return FPieces; }
   const psl::TPublicSuffixList* SuffixList() const noexcept { return FSuffixList.get(); }

@@ -12,17 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ParentURL.h"
-#include "cli/Fields.h"
-#include "cli/Query.h"
+#include "listing/ParentURL.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
+#include "uri/Fields.h"
 #include "uri/IdURI.h"
+#include "uri/Query.h"
 
 namespace py = pybind11;
 using IdURI::TIdURI;
-using urlkit::kFields;
-using urlkit::TField;
+using IdURI::kFields;
+using IdURI::TField;
 
 namespace {
 
@@ -204,7 +204,7 @@ py::str Parent(const py::handle AURL, bool ATrailingSlash) {
 // The pairs of the raw parameters, as urlkit parse's "query" gives them.
 py::list Query(std::u16string_view AParams) {
   py::list out;
-  urlkit::ForEachQueryPair(AParams, [&](std::u16string_view AKey, std::u16string_view AValue) {
+  IdURI::ForEachQueryPair(AParams, [&](std::u16string_view AKey, std::u16string_view AValue) {
     py::dict pair;
     pair["key"] = FromUtf16(AKey);
     pair["value"] = FromUtf16(AValue);
@@ -218,11 +218,11 @@ py::object Parse(const py::handle AURL) {
   const TIdURI uri(url);
   py::dict out;
   for (const TField& f : kFields) out[f.Name] = FromUtf16((uri.*f.Get)());
-  out["ipVersion"] = urlkit::IPVersionName(uri.IPVersion());
+  out["ipVersion"] = IdURI::IPVersionName(uri.IPVersion());
   TIdURI::NormalizePath(url);
   out["normalized"] = FromUtf16(url);
   out["query"] = Query(uri.Params());
-  out["fragment"] = FromUtf16(urlkit::Fragment(uri));
+  out["fragment"] = FromUtf16(IdURI::Fragment(uri));
   return out;
 }
 
@@ -246,27 +246,18 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
     const py::handle key = PyTuple_GET_ITEM(item.ptr(), 0), value = PyTuple_GET_ITEM(item.ptr(), 1);
     if (!PyUnicode_Check(key.ptr()))
       throw py::type_error(std::string("field names must be str, not ") + Py_TYPE(key.ptr())->tp_name);
-    const std::u16string name = ToUtf16(key, "field name");
-    if (name == u"query") continue; // derived from params, as parse gives it
-    const TField* field = nullptr;
-    for (const TField& f : kFields)
-      if (std::equal(name.begin(), name.end(), f.Name, f.Name + std::char_traits<char>::length(f.Name))) field = &f;
-    if (field == nullptr && name != u"ipVersion" && name != u"normalized" && name != u"fragment")
-      throw py::value_error("unknown field \"" + Shown(key) + "\"");
-    if (!PyUnicode_Check(value.ptr()))
-      throw py::type_error("field \"" + Shown(key) + "\" is not a string but " + Py_TYPE(value.ptr())->tp_name);
-    if (field != nullptr) {
-      (uri.*field->Set)(ToUtf16(value, "field value"));
-    } else if (name == u"ipVersion") {
-      const std::u16string version = ToUtf16(value, "ipVersion");
-      if (version != u"IPv4" && version != u"IPv6") throw py::value_error("ipVersion is neither \"IPv4\" nor \"IPv6\"");
-      uri.SetIPVersion(version == u"IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // normalized and fragment are what parse derived; composing does not read them
+    const std::string name = Shown(key);
+    if (name == "query") continue; // derived from params, as parse gives it
+    IdURI::SetField(uri, name, [&] {
+      if (!PyUnicode_Check(value.ptr()))
+        throw py::type_error("field \"" + name + "\" is not a string but " + Py_TYPE(value.ptr())->tp_name);
+      return ToUtf16(value, "field value");
+    });
   }
   IdURI::TIdURIOptionalFieldsSet optional;
   if (AAuth) optional.Include(IdURI::ofAuthInfo);
   if (ABookmark) optional.Include(IdURI::ofBookmark);
-  return FromUtf16(urlkit::ComposeChecked(uri, optional));
+  return FromUtf16(IdURI::ComposeChecked(uri, optional));
 }
 
 // One text in, one text out, through a class operation of TIdURI.

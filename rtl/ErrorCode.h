@@ -64,10 +64,16 @@ enum class TErrorCode : std::uint16_t {
   DocumentInvalid = 16,
   ParamsInvalid = 17,
   BookmarkInvalid = 18,
+  /// "unknown-field": a record's key that names no field (IdURI::SetField,
+  /// rtl::EArgumentException).
+  UnknownField = 19,
+  /// "bad-ip-version": an ipVersion other than "IPv4" and "IPv6"
+  /// (IdURI::SetField, rtl::EArgumentException).
+  BadIPVersion = 20,
 };
 
 /// Every code, in the order of their numbers.
-inline constexpr std::array<TErrorCode, 19> kErrorCodes{
+inline constexpr std::array<TErrorCode, 21> kErrorCodes{
     TErrorCode::Unspecified,     TErrorCode::Aborted,
     TErrorCode::ProtocolEmpty,   TErrorCode::HostEmpty,
     TErrorCode::LoneSurrogate,   TErrorCode::BaseNoScheme,
@@ -77,7 +83,8 @@ inline constexpr std::array<TErrorCode, 19> kErrorCodes{
     TErrorCode::PasswordInvalid, TErrorCode::HostInvalid,
     TErrorCode::PortInvalid,     TErrorCode::PathInvalid,
     TErrorCode::DocumentInvalid, TErrorCode::ParamsInvalid,
-    TErrorCode::BookmarkInvalid,
+    TErrorCode::BookmarkInvalid, TErrorCode::UnknownField,
+    TErrorCode::BadIPVersion,
 };
 
 /// The stable name of ACode, lower case with "-" between words
@@ -103,6 +110,8 @@ constexpr std::string_view ErrorCodeName(TErrorCode ACode) noexcept {
   case TErrorCode::DocumentInvalid: return "document-invalid";
   case TErrorCode::ParamsInvalid: return "params-invalid";
   case TErrorCode::BookmarkInvalid: return "bookmark-invalid";
+  case TErrorCode::UnknownField: return "unknown-field";
+  case TErrorCode::BadIPVersion: return "bad-ip-version";
   }
   return "unspecified";
 }

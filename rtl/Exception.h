@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "rtl/ErrorCode.h"
+#include "ErrorCode.h"
 
 namespace rtl {
 

@@ -6,12 +6,13 @@
 #include <set>
 #include <string>
 
-#include "app/ParentURL.h"
 #include "idna/Idna.h"
+#include "listing/ParentURL.h"
 #include "psl/PublicSuffix.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 #include "uri/Component.h"
+#include "uri/Fields.h"
 #include "uri/IdURI.h"
 #include "uri/Rfc3986.h"
 
@@ -20,6 +21,14 @@ namespace {
 using rtl::TErrorCode;
 
 std::string U8(std::u16string_view s) { return rtl::Utf16ToUtf8(s); }
+
+// A record with one field set after the parse, for the checked composition.
+IdURI::TIdURI With(std::u16string_view AURL, void (IdURI::TIdURI::*ASet)(std::u16string_view),
+                   std::u16string_view AValue) {
+  IdURI::TIdURI uri(AURL);
+  (uri.*ASet)(AValue);
+  return uri;
+}
 
 // The names and numbers are what scripts and the Python package match:
 // released once, they never change. A new code goes at the end.
@@ -48,6 +57,8 @@ TEST(ErrorCode, NamesAndNumbersAreStable) {
       {TErrorCode::DocumentInvalid, 16, "document-invalid"},
       {TErrorCode::ParamsInvalid, 17, "params-invalid"},
       {TErrorCode::BookmarkInvalid, 18, "bookmark-invalid"},
+      {TErrorCode::UnknownField, 19, "unknown-field"},
+      {TErrorCode::BadIPVersion, 20, "bad-ip-version"},
   };
   ASSERT_EQ(std::size(rows), rtl::kErrorCodes.size()) << "a code without a row here";
   for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -112,6 +123,30 @@ TEST(ErrorCode, EveryLibraryErrorHasItsCode) {
        "EListingTooLong", TErrorCode::ListingTooLong,
        u"一覧が長すぎるため、途中で打ち切りました (1 行は 8 文字まで、全体で 100 文字まで)",
        u"the listing is too long and was cut short (at most 8 characters a line, 100 in all)"},
+      {"a record key that names no field",
+       [] {
+         IdURI::TIdURI uri;
+         IdURI::SetField(uri, "anchor", u"x");
+       },
+       "EArgumentException", TErrorCode::UnknownField, u"unknown field \"anchor\"", u"unknown field \"anchor\""},
+      {"an ipVersion of neither kind",
+       [] {
+         IdURI::TIdURI uri;
+         IdURI::SetField(uri, "ipVersion", u"IPv5");
+       },
+       "EArgumentException", TErrorCode::BadIPVersion, u"ipVersion is neither \"IPv4\" nor \"IPv6\"",
+       u"ipVersion is neither \"IPv4\" nor \"IPv6\""},
+      {"a checked composition with a port that is no number",
+       [] { IdURI::ComposeChecked(With(u"http://h/", &IdURI::TIdURI::SetPort, u"8a"), {}); }, "EIdURIException",
+       TErrorCode::PortInvalid, u"port must be digits", u"port must be digits"},
+      {"a checked composition with a host that holds a \"/\"",
+       [] { IdURI::ComposeChecked(With(u"http://h/", &IdURI::TIdURI::SetHost, u"a/b"), {}); }, "EIdURIException",
+       TErrorCode::HostInvalid, u"host must not hold \"/\"", u"host must not hold \"/\""},
+      {"a checked composition with a protocol that is no scheme",
+       [] { IdURI::ComposeChecked(With(u"http://h/", &IdURI::TIdURI::SetProtocol, u"1http"), {}); }, "EIdURIException",
+       TErrorCode::ProtocolInvalid, u"protocol must start with a letter", u"protocol must start with a letter"},
+      {"a checked composition without host", [] { IdURI::ComposeChecked(IdURI::TIdURI(u"http:///x"), {}); },
+       "EIdURIException", TErrorCode::HostEmpty, u"ホスト フィールドが空です", u"empty host"},
       {"a label without ASCII form", // longer than 63 once converted, on every platform
        [] { idna::HostToAscii(u"a.\u00fc" + std::u16string(70, u'a') + u".example"); }, "EIdna",
        TErrorCode::IdnaToAscii, u"", u""},
