@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "rtl/Exception.h"
+#include "cli/Errors.h"
 
 namespace urlkit {
 
@@ -27,7 +27,7 @@ void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription) {
 }
 
 void RequireAbsolute(const IdURI::TIdURI& AURI) {
-  if (AURI.Protocol().empty() || AURI.Host().empty()) throw rtl::Exception(u"not an absolute URL");
+  if (AURI.Protocol().empty() || AURI.Host().empty()) throw EUrlkitError("not-absolute", u"not an absolute URL");
 }
 
 } // namespace urlkit

@@ -44,8 +44,8 @@ void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, con
 // The --strict flag of parents, parse, get and decode, with its help text.
 void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription);
 
-// Throws rtl::Exception "not an absolute URL" unless AURI has a protocol
-// and a host.
+// Throws EUrlkitError "not an absolute URL" [not-absolute] unless AURI has a
+// protocol and a host.
 void RequireAbsolute(const IdURI::TIdURI& AURI);
 
 // Shows AName as a required operand in the usage line (get's TEMPLATE,

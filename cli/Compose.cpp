@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "cli/DefaultScheme.h"
+#include "cli/Errors.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 #include "uri/Fields.h"
@@ -16,9 +17,7 @@ using IdURI::SetField;
 
 namespace {
 
-[[noreturn]] void Fail(std::string_view AMsg) {
-  throw rtl::Exception(rtl::Utf8ToUtf16(AMsg).value_or(u"invalid input"));
-}
+[[noreturn]] void Fail(const char* ACode, std::string_view AMsg) { throw EUrlkitError(ACode, AMsg); }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] ".
 std::string_view WithoutTag(std::string_view AMsg) {
@@ -37,7 +36,8 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   auto onceEach = [&keys](int ADepth, nlohmann::json::parse_event_t AEvent, nlohmann::json& AParsed) {
     if (ADepth == 1 && AEvent == nlohmann::json::parse_event_t::key) {
       const std::string& key = AParsed.get_ref<const std::string&>();
-      if (std::find(keys.begin(), keys.end(), key) != keys.end()) Fail("duplicate key \"" + key + "\"");
+      if (std::find(keys.begin(), keys.end(), key) != keys.end())
+        Fail("duplicate-key", "duplicate key \"" + key + "\"");
       keys.push_back(key);
     }
     return true;
@@ -45,16 +45,16 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   try {
     obj = nlohmann::json::parse(rtl::Utf16ToUtf8(AText), onceEach);
   } catch (const nlohmann::json::exception& e) {
-    Fail(std::string("invalid JSON: ").append(WithoutTag(e.what())));
+    Fail("invalid-json", std::string("invalid JSON: ").append(WithoutTag(e.what())));
   }
-  if (!obj.is_object()) Fail("not a JSON object");
+  if (!obj.is_object()) Fail("not-an-object", "not a JSON object");
   for (const auto& [key, value] : obj.items()) {
     if (key == "query") { // derived from params, which is what composing reads
-      if (!value.is_array()) Fail("field \"query\" is not an array");
+      if (!value.is_array()) Fail("wrong-type", "field \"query\" is not an array");
       continue;
     }
     SetField(AURI, key, [&value, &key] {
-      if (!value.is_string()) Fail("field \"" + key + "\" is not a string");
+      if (!value.is_string()) Fail("wrong-type", "field \"" + key + "\" is not a string");
       return *rtl::Utf8ToUtf16(value.get_ref<const std::string&>()); // the parser checked the UTF-8
     });
   }
@@ -126,7 +126,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                   AContext.Out.Record(ComposeChecked(uri, optional));
                   AContext.Status = 0;
                 } catch (const rtl::Exception& e) {
-                  ReportError(std::string("--set: ") + e.what());
+                  ReportError("--set: " + ErrorText(e));
                   if (!AContext.Options.Unique) AContext.Out.EndRecord(); // its empty record
                   AContext.Status = 1;
                 }

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/DefaultScheme.h"
+#include "cli/Errors.h"
 #include "rtl/Encoding.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
@@ -67,14 +68,13 @@ public:
   void GetBytes(std::u16string_view AChars, std::string& AOut) const override {
     rtl::TEncoding::UTF8()->GetBytes(AChars, AOut);
   }
-  // Throws rtl::Exception naming the first ill-formed byte.
+  // Throws EUrlkitError naming the first ill-formed byte.
   std::u16string GetString(std::string_view ABytes) const override {
     std::u16string text;
     if (!rtl::AppendUtf16(text, ABytes))
-      throw rtl::Exception(rtl::Utf8ToUtf16("decoded bytes are not UTF-8 (byte " +
-                                            std::to_string(rtl::FindInvalidUtf8(ABytes) + 1) + " of " +
-                                            std::to_string(ABytes.size()) + ")")
-                               .value_or(u""));
+      throw EUrlkitError("decoded-not-utf8", "decoded bytes are not UTF-8 (byte " +
+                                                 std::to_string(rtl::FindInvalidUtf8(ABytes) + 1) + " of " +
+                                                 std::to_string(ABytes.size()) + ")");
     return text;
   }
 };

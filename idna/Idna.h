@@ -38,6 +38,7 @@ namespace idna {
 ///   cannot convert the host label "-b\u00fccher" to ASCII: <reason>
 ///   cannot convert the host label "xn--a" to Unicode: <reason>
 /// ```
+/// with the code rtl::TErrorCode::IdnaToAscii or IdnaToUnicode.
 class EIdna : public rtl::Exception {
 public:
   using rtl::Exception::Exception;

@@ -146,8 +146,11 @@ std::vector<std::u16string> ListParentURLs(std::u16string_view AText) {
 }
 
 EListingTooLong::EListingTooLong(std::size_t ALineLimit, std::size_t ALimit)
-    : rtl::Exception(u"一覧が長すぎるため、途中で打ち切りました (1 行は " + rtl::Decimal(ALineLimit) +
-                     u" 文字まで、全体で " + rtl::Decimal(ALimit) + u" 文字まで)") {}
+    : rtl::Exception(rtl::TErrorCode::ListingTooLong,
+                     u"一覧が長すぎるため、途中で打ち切りました (1 行は " + rtl::Decimal(ALineLimit) +
+                         u" 文字まで、全体で " + rtl::Decimal(ALimit) + u" 文字まで)",
+                     u"the listing is too long and was cut short (at most " + rtl::Decimal(ALineLimit) +
+                         u" characters a line, " + rtl::Decimal(ALimit) + u" in all)") {}
 
 void ListParentURLsLimited(std::u16string_view AText, std::size_t ALineLimit, std::size_t ALimit,
                            const std::function<void(std::u16string_view)>& AOnLine) {

@@ -65,6 +65,9 @@ private:
 /// A listing stopped at a limit of ListParentURLsLimited. Its message says
 /// so, in Japanese, with the two limits; for the window's limits:
 /// "一覧が長すぎるため、途中で打ち切りました (1 行は 8192 文字まで、全体で 1048576 文字まで)".
+/// Its code is rtl::TErrorCode::ListingTooLong, its English message "the
+/// listing is too long and was cut short (at most 8192 characters a line,
+/// 1048576 in all)".
 class EListingTooLong : public rtl::Exception {
 public:
   EListingTooLong(std::size_t ALineLimit, std::size_t ALimit);

@@ -60,7 +60,8 @@ enum class TSections : std::uint8_t {
 };
 
 /// Raised when the list cannot be read; the message is
-/// "cannot read the Public Suffix List \<path\>: \<reason\>".
+/// "cannot read the Public Suffix List \<path\>: \<reason\>", the code
+/// rtl::TErrorCode::SuffixListUnreadable.
 class EPublicSuffixList : public rtl::Exception {
 public:
   using rtl::Exception::Exception;

@@ -42,7 +42,8 @@ TKey FindKey(std::string_view AName) {
   if (const TField* f = FindField(AName)) return {f, false};
   if (AName == "ipVersion") return {nullptr, true};
   if (AName == "normalized" || AName == "query" || AName == "fragment") return {};
-  throw rtl::EArgumentException(u"unknown field \"" + rtl::Utf8ToUtf16(AName).value_or(u"\uFFFD") + u"\"");
+  throw rtl::EArgumentException(rtl::TErrorCode::UnknownField,
+                                u"unknown field \"" + rtl::Utf8ToUtf16(AName).value_or(u"\uFFFD") + u"\"");
 }
 
 void Set(TIdURI& AURI, TKey AKey, std::u16string_view AValue) {
@@ -50,9 +51,27 @@ void Set(TIdURI& AURI, TKey AKey, std::u16string_view AValue) {
     (AURI.*AKey.Field->Set)(AValue);
   } else if (AKey.IPVersion) {
     if (AValue != u"IPv4" && AValue != u"IPv6")
-      throw rtl::EArgumentException(u"ipVersion is neither \"IPv4\" nor \"IPv6\"");
+      throw rtl::EArgumentException(rtl::TErrorCode::BadIPVersion, u"ipVersion is neither \"IPv4\" nor \"IPv6\"");
     AURI.SetIPVersion(AValue == u"IPv6" ? Id_IPv6 : Id_IPv4);
   }
+}
+
+// The code for a refused field, by its name.
+rtl::TErrorCode InvalidCode(std::string_view AField) noexcept {
+  using rtl::TErrorCode;
+  constexpr struct {
+    std::string_view Field;
+    TErrorCode Code;
+  } kCodes[] = {
+      {"protocol", TErrorCode::ProtocolInvalid}, {"username", TErrorCode::UsernameInvalid},
+      {"password", TErrorCode::PasswordInvalid}, {"host", TErrorCode::HostInvalid},
+      {"port", TErrorCode::PortInvalid},         {"path", TErrorCode::PathInvalid},
+      {"document", TErrorCode::DocumentInvalid}, {"params", TErrorCode::ParamsInvalid},
+      {"bookmark", TErrorCode::BookmarkInvalid},
+  };
+  for (const auto& row : kCodes)
+    if (row.Field == AField) return row.Code;
+  return TErrorCode::Unspecified;
 }
 
 [[noreturn]] void Refuse(std::string_view AField, std::string_view AWhy) {
@@ -60,7 +79,7 @@ void Set(TIdURI& AURI, TKey AKey, std::u16string_view AValue) {
   for (const char c : AField) message.push_back(static_cast<char16_t>(c));
   message += u' ';
   for (const char c : AWhy) message.push_back(static_cast<char16_t>(c));
-  IdURI::EIdURIException::Toss(message);
+  IdURI::EIdURIException::Toss(InvalidCode(AField), message);
 }
 
 // Refuses a control character in AText, and any code unit of AUnits; a

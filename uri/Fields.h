@@ -35,7 +35,8 @@ const char* IPVersionName(IdURI::TIdIPVersion AVersion) noexcept;
 /// "ipVersion", "IPv4" or "IPv6". The keys that a parse derives
 /// ("normalized", "query", "fragment") are taken and left alone, since
 /// composing reads none of them. Throws rtl::EArgumentException with
-/// `unknown field "NAME"`, or `ipVersion is neither "IPv4" nor "IPv6"`.
+/// `unknown field "NAME"` (code rtl::TErrorCode::UnknownField), or
+/// `ipVersion is neither "IPv4" nor "IPv6"` (BadIPVersion).
 void SetField(TIdURI& AURI, std::string_view AName, std::u16string_view AValue);
 
 /// The same, with the value read only once AName is known to be a key, so
@@ -50,8 +51,9 @@ void SetField(TIdURI& AURI, std::string_view AName, const std::function<std::u16
 /// protocol, user information, host, port, and path and document (as one
 /// text), and that no URL reader takes it for another URL. Throws
 /// IdURI::EIdURIException: with the library's messages for an empty
-/// protocol or host, else with one that names the first field that fails,
-/// in the order of a URL:
+/// protocol or host, else with one that names the first field that fails
+/// and the code of that field (rtl::TErrorCode::PortInvalid for the port,
+/// and so on), in the order of a URL:
 /// ```text
 ///   protocol  a letter, then letters, digits, "+", "-" and "."
 ///   username  no ":", "/", "?", "#", "\", "[" (written with ofAuthInfo)

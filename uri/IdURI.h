@@ -124,14 +124,23 @@ template <class TSelf, class TBase>
 class TIdTossable : public TBase {
 public:
   using TBase::TBase;
-  /// Raises a TSelf, built by its own constructor, with the message AMsg.
+  /// Raises a TSelf, built by its own constructor, with the message AMsg
+  /// (and the code rtl::TErrorCode::Unspecified).
   [[noreturn]] static void Toss(std::u16string_view AMsg) { throw TSelf(AMsg); }
+  /// Raises a TSelf with the code ACode, the message AMsg and, when AMsg is
+  /// not in English, the English message AEnglish (see rtl::Exception).
+  [[noreturn]] static void Toss(rtl::TErrorCode ACode, std::u16string_view AMsg, std::u16string_view AEnglish = {}) {
+    throw TSelf(ACode, AMsg, AEnglish);
+  }
 };
 
-/// Base of the URI module's exceptions. Adds no data.
+/// Base of the URI module's exceptions. Adds no data to rtl::Exception's
+/// message and code.
 class EIdException : public TIdTossable<EIdException, rtl::Exception> {
 public:
   explicit EIdException(std::u16string_view AMsg) : TIdTossable(AMsg) {}
+  EIdException(rtl::TErrorCode ACode, std::u16string_view AMsg, std::u16string_view AEnglish = {})
+      : TIdTossable(ACode, AMsg, AEnglish) {}
   const char* ClassName() const noexcept override { return "EIdException"; }
 };
 
@@ -186,9 +195,10 @@ public:
   /// letter case, so HTTP:80 goes but http:080 stays). No "/" is inserted
   /// before the path.
   ///
-  /// Throws EIdURIException with "プロトコル フィールドが空です" when Protocol
-  /// is empty (tested first), then with "ホスト フィールドが空です" when Host is
-  /// empty. Changes nothing in the record.
+  /// Throws EIdURIException with "プロトコル フィールドが空です" (code
+  /// ProtocolEmpty, in English "empty protocol") when Protocol is empty
+  /// (tested first), then with "ホスト フィールドが空です" (HostEmpty, "empty
+  /// host") when Host is empty. Changes nothing in the record.
   std::u16string GetFullURI(TIdURIOptionalFieldsSet AOptionalFields = {ofAuthInfo, ofBookmark}) const;
 
   /// Path + Document, then "?" + Params when Params is not empty. Never throws;
@@ -210,8 +220,8 @@ public:
   /// are copied except the 15 characters *<>#%\"{}|\^[]`+ ; everything else
   /// (controls, space, U+0080 and above, the 15) becomes "%XX" per byte, in
   /// upper-case hex. Nothing is decoded first: "%" itself becomes %25.
-  /// Throws rtl::EArgumentException naming the 1-based position of a lone
-  /// surrogate.
+  /// Throws rtl::EArgumentException "Lone surrogate at position N" (code
+  /// LoneSurrogate), N the 1-based position of a lone surrogate.
   static std::u16string PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
 
   /// As PathEncode for text after "?", with two differences: "+" and U+0080

@@ -37,8 +37,9 @@ bool IsDefaultPort(std::u16string_view AProtocol, std::u16string_view APort) noe
 } // namespace
 
 std::u16string TIdURI::GetFullURI(TIdURIOptionalFieldsSet AOptionalFields) const {
-  if (FProtocol.empty()) EIdURIException::Toss(u"プロトコル フィールドが空です");
-  if (FHost.empty()) EIdURIException::Toss(u"ホスト フィールドが空です");
+  if (FProtocol.empty())
+    EIdURIException::Toss(rtl::TErrorCode::ProtocolEmpty, u"プロトコル フィールドが空です", u"empty protocol");
+  if (FHost.empty()) EIdURIException::Toss(rtl::TErrorCode::HostEmpty, u"ホスト フィールドが空です", u"empty host");
 
   const bool auth = AOptionalFields.Contains(ofAuthInfo) && !FUserName.empty();
   const bool password = auth && !FPassword.empty();

@@ -136,7 +136,8 @@ int EscapedLength8(const char16_t* AAt) noexcept {
 #endif
 
 [[noreturn]] void ThrowLoneSurrogate(std::size_t AIndex) {
-  throw rtl::EArgumentException(u"Lone surrogate at position " + rtl::Decimal(AIndex + 1));
+  throw rtl::EArgumentException(rtl::TErrorCode::LoneSurrogate,
+                                u"Lone surrogate at position " + rtl::Decimal(AIndex + 1));
 }
 
 // Code units in the character at ASrc[i]: 2 for a surrogate pair, else 1.

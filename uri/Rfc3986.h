@@ -108,7 +108,8 @@ void RemoveDotSegments(std::u16string_view APath, std::u16string& AOut);
 std::u16string RemoveDotSegments(std::u16string_view APath);
 
 /// Raised for a base URI that cannot serve as one: it has no scheme. The
-/// message is "the base URI has no scheme: " followed by the base.
+/// message is "the base URI has no scheme: " followed by the base; the code
+/// rtl::TErrorCode::BaseNoScheme.
 class EIdBaseURIException : public TIdTossable<EIdBaseURIException, EIdURIException> {
 public:
   using TIdTossable::TIdTossable;

@@ -27,7 +27,7 @@ _urlkit() {
     elif [[ -n $after_dashes || $w != -* ]]; then
       case ${words[i - 1]} in
         -j | --jobs | -f | --file | -s | --set | --max-record | --drop | --keep-query | --drop-query | --append-query | \
-          --base | --default-scheme | --depth) [[ -z $after_dashes ]] && continue ;;
+          --base | --default-scheme | --depth | --suffix-list) [[ -z $after_dashes ]] && continue ;;
       esac
       operands=$((operands + 1))
     fi
@@ -43,7 +43,7 @@ _urlkit() {
   fi
 
   case $prev in
-    -f | --file)
+    -f | --file | --suffix-list)
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
@@ -77,7 +77,8 @@ _urlkit() {
   local scheme="--default-scheme"
   case $command in
     parents) options="$common --strict --depth $scheme" ;;
-    parse | get) options="$common --strict $scheme" ;;
+    parse) options="$common --strict $scheme" ;;
+    get) options="$common --strict --suffix-list $scheme" ;;
     decode) options="$common --strict --form" ;;
     compose) options="$common --auth --bookmark -s --set $scheme" ;;
     encode) options="$common --path --params --component --url --keep-escapes $scheme" ;;
@@ -94,7 +95,8 @@ _urlkit() {
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   elif [[ $command == get && $operands -eq 0 ]]; then
     local placeholders="{protocol} {username} {password} {host} {port} {path} {document} {params}
-      {bookmark} {url} {parent} {fragment} {query: {query-all: {decoded:"
+      {bookmark} {url} {url:noquery} {parent} {fragment} {authority} {origin} {segment: {query: {query-all:
+      {domain} {tld} {host:ascii} {host:unicode} {decoded: {form: {:port} {?params} {#fragment}"
     mapfile -t COMPREPLY < <(compgen -W "$placeholders" -- "$cur")
     compopt -o nospace 2>/dev/null
   fi

@@ -36,6 +36,7 @@ struct Command {
 TEST(SplitCommandArgs, OptionsAndTheirValuesApartFromOperandsAsWritten) {
   struct Case {
     Args in, options, operands;
+    std::optional<std::string> unknown = {};
   } const cases[] = {
       {{}, {}, {}},
       {{"[a,b]", "[]", "a=b", "\"q\"", "'q'", "++", "parse", "", "-"},
@@ -52,41 +53,51 @@ TEST(SplitCommandArgs, OptionsAndTheirValuesApartFromOperandsAsWritten) {
       {{"--file", "-", "x"}, {"--file", "-"}, {"x"}},
       {{"-5", "x"}, {}, {"-5", "x"}}, // no option -5: a negative number
       {{"x", "--", "-z", "--flag", "--", "++"}, {}, {"x", "-z", "--flag", "--", "++"}},
-      {{"--bogus", "x", "-q"}, {"--bogus", "-q"}, {"x"}}, // for CLI11 to report
-      {{"-j"}, {"-j"}, {}},                               // the value missing: CLI11 reports it
+      {{"--bogus", "x", "-q"}, {"--bogus", "-q"}, {"x"}, "--bogus"}, // for CLI11 to report, and named
+      {{"--bogus=-j", "x"}, {"--bogus=-j"}, {"x"}, "--bogus"},
+      {{"-zqj", "4"}, {"-zqj"}, {"4"}, "-q"}, // the cluster ends at the unknown letter
+      {{"-j"}, {"-j"}, {}},                   // the value missing: CLI11 reports it
   };
   for (const auto& c : cases) {
     Command cmd;
     const urlkit::TCommandArgs split = urlkit::SplitCommandArgs(cmd.App, c.in);
     EXPECT_EQ(split.Options, c.options) << ::testing::PrintToString(c.in);
     EXPECT_EQ(split.Operands, c.operands) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.UnknownOption, c.unknown) << ::testing::PrintToString(c.in);
   }
 }
 
 TEST(SplitArguments, FindsTheCommandAndKeepsItsOperandsFromTheParser) {
   CLI::App app{"test", "urlkit"};
+  app.set_version_flag("--version", "0");
   bool strict = false;
   app.add_subcommand("parse")->add_flag("--strict", strict);
   app.add_subcommand("get");
   struct Case {
     Args in, parser, operands;
     std::optional<std::string> unknown;
+    std::string command;
+    std::optional<std::string> unknownOption = {};
   } const cases[] = {
-      {{}, {}, {}, {}},
-      {{"--version"}, {"--version"}, {}, {}},
-      {{"-h", "parse", "--strict", "[a]", "--", "-x"}, {"-h", "parse", "--strict"}, {"[a]", "-x"}, {}},
-      {{"get", "parse", "get"}, {"get"}, {"parse", "get"}, {}}, // command names as operands
-      {{"--bogus", "parse"}, {"--bogus", "parse"}, {}, {}},     // for CLI11 to report
-      {{"--", "parse"}, {"--", "parse"}, {}, {}},
-      {{"bogus", "parse"}, {}, {}, "bogus"},
-      {{"", "x"}, {}, {}, ""},
-      {{"-", "x"}, {}, {}, "-"},
+      {{}, {}, {}, {}, ""},
+      {{"--version"}, {"--version"}, {}, {}, ""},
+      {{"-h", "parse", "--strict", "[a]", "--", "-x"}, {"-h", "parse", "--strict"}, {"[a]", "-x"}, {}, "parse"},
+      {{"get", "parse", "get"}, {"get"}, {"parse", "get"}, {}, "get"}, // command names as operands
+      {{"--bogus", "parse"}, {"--bogus", "parse"}, {}, {}, "parse", "--bogus"},
+      {{"parse", "--strcit", "-x"}, {"parse", "--strcit", "-x"}, {}, {}, "parse", "--strcit"}, // the first
+      {{"--", "parse"}, {"--", "parse"}, {}, {}, ""},
+      {{"bogus", "parse"}, {}, {}, "bogus", ""},
+      {{"--bogus", "bogus"}, {}, {}, "bogus", "", "--bogus"},
+      {{"", "x"}, {}, {}, "", ""},
+      {{"-", "x"}, {}, {}, "-", ""},
   };
   for (const auto& c : cases) {
     const urlkit::TArguments split = urlkit::SplitArguments(app, c.in);
     EXPECT_EQ(split.ForParser, c.parser) << ::testing::PrintToString(c.in);
     EXPECT_EQ(split.Operands, c.operands) << ::testing::PrintToString(c.in);
     EXPECT_EQ(split.UnknownCommand, c.unknown) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.Command, c.command) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.UnknownOption, c.unknownOption) << ::testing::PrintToString(c.in);
   }
 }
 

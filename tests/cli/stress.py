@@ -162,7 +162,7 @@ CASES = [
     {"name": "100 MB of URLs as -f FILE: the errors name the file and the line",
      "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents", "-f", "{input}"],
      "status": 1, "max_rss_mb": 64, "same_as_j1": True,
-     "stderr_only": rb"urlkit: error: urls-100mb\.txt: line \d+: invalid UTF-8 at byte \d+\r?\n"},
+     "stderr_only": rb"urlkit: error: urls-100mb\.txt: line \d+: invalid UTF-8 at byte \d+ \[invalid-utf8\]\r?\n"},
     {"name": "100 MB of URLs: -u keeps each first occurrence in input order",
      "input": ("urls-100mb.txt", big_stream, 100 * MIB), "args": ["parents", "-u"],
      # Nearly every line of this stream is distinct, and -u keeps them all.
@@ -175,7 +175,7 @@ CASES = [
      "read_lines": 1, "status": 0, "max_rss_mb": 64,
      # The stream's lines that are not UTF-8 are reported while it runs;
      # nothing else may appear, no complaint about the closed pipe above all.
-     "stderr_only": rb"urlkit: error: line \d+: invalid UTF-8 at byte \d+\r?\n"},
+     "stderr_only": rb"urlkit: error: line \d+: invalid UTF-8 at byte \d+ \[invalid-utf8\]\r?\n"},
     {"name": "a closed stdout ends a quadratic listing of 1 MB of slashes",
      "input": ("slashes-1mb.txt", slashes, 1 * MIB), "args": ["parents"],
      "read_lines": 3, "status": 0, "stderr": b"", "max_rss_mb": 100},
@@ -211,23 +211,23 @@ CASES = [
     # limit, whether a pipe brings it or the workers read it at offsets.
     {"name": "an 80 MB record is longer than the default limit: an error, and the next line runs",
      "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents"], "pipe": True,
-     "status": 1, "stderr": b"urlkit: error: line 2: longer than 67108864 bytes (--max-record)\n",
+     "status": 1, "stderr": b"urlkit: error: line 2: longer than 67108864 bytes (--max-record) [record-too-long]\n",
      "max_rss_mb": 400},
     {"name": "an 80 MB record of a -f file is longer than the default limit",
      "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents", "-f", "{input}"],
-     "status": 1, "stderr": b"urlkit: error: record-80mb.txt: line 2: longer than 67108864 bytes (--max-record)\n",
+     "status": 1, "stderr": b"urlkit: error: record-80mb.txt: line 2: longer than 67108864 bytes (--max-record) [record-too-long]\n",
      "max_rss_mb": 400, "same_as_j1": True},
     {"name": "--max-record 1M: the 80 MB record through a pipe is skipped in constant memory",
      "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents", "--max-record", "1M"], "pipe": True,
-     "status": 1, "stderr": b"urlkit: error: line 2: longer than 1048576 bytes (--max-record)\n",
+     "status": 1, "stderr": b"urlkit: error: line 2: longer than 1048576 bytes (--max-record) [record-too-long]\n",
      "max_rss_mb": 64, "same_as_j1": True},
     {"name": "--max-record 1M: the 80 MB record of a -f file is skipped in constant memory",
      "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents", "--max-record", "1M", "-f", "{input}"],
-     "status": 1, "stderr": b"urlkit: error: record-80mb.txt: line 2: longer than 1048576 bytes (--max-record)\n",
+     "status": 1, "stderr": b"urlkit: error: record-80mb.txt: line 2: longer than 1048576 bytes (--max-record) [record-too-long]\n",
      "max_rss_mb": 64, "same_as_j1": True},
     {"name": "a stdin that cannot be read is reported, not taken as empty",
      "input": ("a-directory", directory, 0), "args": ["parents"], "native_only": True,
-     "status": 1, "stderr": b"urlkit: error: cannot read standard input\n", "max_rss_mb": 64},
+     "status": 1, "stderr": b"urlkit: error: cannot read standard input [cannot-read]\n", "max_rss_mb": 64},
 ]
 
 
