@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "rtl/Utf.h"
 #include "uri/IdText.h"
 
 #if defined(__SSE2__)
@@ -349,7 +350,7 @@ TIdURISplit TIdURI::Split(std::u16string& AText) {
   return split;
 }
 
-void TIdURI::SetURI(std::u16string_view AURI) {
+void TIdURI::SplitStored() {
   // The parts into the fields, each replaced.
   struct TToFields {
     TIdURI& URI;
@@ -371,9 +372,25 @@ void TIdURI::SetURI(std::u16string_view AURI) {
     void Clear(TPart APart) noexcept { Part(APart).clear(); }
     void IPv6() noexcept { URI.FIPVersion = Id_IPv6; }
   } out{*this};
-  Store(FURI, AURI);
   FIPVersion = Id_IPv4;
   SplitText(FURI.data(), FURI.size(), out);
+}
+
+void TIdURI::SetURI(std::u16string_view AURI) {
+  Store(FURI, AURI);
+  SplitStored();
+}
+
+bool TIdURI::SetUtf8URI(std::string_view AURI) {
+  if (rtl::AssignUtf16(FURI, AURI)) {
+    SplitStored();
+    return true;
+  }
+  for (std::u16string* f :
+       {&FProtocol, &FUserName, &FPassword, &FHost, &FPort, &Fpath, &FDocument, &FParams, &FBookmark})
+    f->clear();
+  FIPVersion = Id_IPv4;
+  return false;
 }
 
 } // namespace IdURI
