@@ -105,7 +105,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
             return {};
           },
           ""));
-  AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", "",
+  AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", kLines,
             [opts, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
               IdURI::TIdURIOptionalFieldsSet optional;
               if (opts->Auth) optional.Include(IdURI::ofAuthInfo);
@@ -118,14 +118,15 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                 }
               };
 
-              if (AOperands.empty() && AContext.Out.Options().Files.empty() && !opts->Sets.empty()) {
+              if (AOperands.empty() && AContext.Options.Files.empty() && !opts->Sets.empty()) {
                 IdURI::TIdURI uri;
                 applySets(uri);
                 try {
-                  AContext.Out.Line(ComposeChecked(uri, optional));
+                  AContext.Out.Record(ComposeChecked(uri, optional));
                   AContext.Status = 0;
                 } catch (const rtl::Exception& e) {
                   ReportError(std::string("--set: ") + e.what());
+                  if (!AContext.Options.Unique) AContext.Out.EndRecord(); // its empty record
                   AContext.Status = 1;
                 }
                 return {};
@@ -134,7 +135,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                 IdURI::TIdURI uri;
                 SetFromJson(uri, AText);
                 applySets(uri);
-                AOut.Line(ComposeChecked(uri, optional));
+                AOut.Record(ComposeChecked(uri, optional));
               };
             });
 }
