@@ -41,24 +41,22 @@ std::size_t ParseReused() {
   return C().utf16.size();
 }
 
-// What a caller holding UTF-8 pays: the bytes decoded into a text of their
-// own, then parsed into a record of its own, as the peers parse UTF-8.
+// What a caller holding UTF-8 pays: the bytes decoded straight into a
+// record of its own, as the peers parse UTF-8.
 std::size_t ParseFromUtf8() {
   for (const std::string& url : C().utf8) {
-    const IdURI::TIdURI u(*rtl::Utf8ToUtf16(url)); // the corpus holds well-formed lines only
+    IdURI::TIdURI u;
+    u.SetUtf8URI(url); // the corpus holds well-formed lines only
     ReadFields(u);
   }
   return C().utf8.size();
 }
 
-// As urlkit runs each input: one text and one record for the whole pass.
+// As a loop over many inputs runs: one record for the whole pass.
 std::size_t ParseFromUtf8Reused() {
   IdURI::TIdURI u;
-  std::u16string text;
   for (const std::string& url : C().utf8) {
-    text.clear();
-    rtl::AppendUtf16(text, url);
-    u.SetURI(text);
+    u.SetUtf8URI(url);
     ReadFields(u);
   }
   return C().utf8.size();

@@ -221,31 +221,19 @@ TFileRanges::~TFileRanges() {
   if (FOwned) std::fclose(FFile);
 }
 
-bool TFileRanges::Append(std::string& ABuffer, std::uint64_t AOffset, std::size_t ASize, int& AErrno) const {
-  if (AOffset >= FEnd) return true;
-  ASize = static_cast<std::size_t>(std::min<std::uint64_t>(ASize, FEnd - AOffset));
-  const std::size_t at = ABuffer.size();
-  ABuffer.resize(at + ASize);
-  const long long got = ReadAt(FFile, AOffset, ABuffer.data() + at, ASize);
-  if (got < 0) {
-    AErrno = errno;
-    ABuffer.resize(at);
-    return false;
-  }
-  ABuffer.resize(at + static_cast<std::size_t>(got));
-  return true;
-}
-
 bool TFileRanges::Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACount, bool& ALong, int& AErrno) const {
-  ABlock.clear();
   ACount = 0;
   ALong = false;
   const std::uint64_t lo = FBase + std::uint64_t(AIndex) * FBlock;
   const std::uint64_t hi = std::min<std::uint64_t>(lo + FBlock, FEnd);
   // ABlock holds the file from `from` on: the byte before the block, which
-  // says whether a record starts at its first byte, the block, and the
-  // byte after it, which says whether a CR at its end is half of a CRLF.
+  // says whether a record starts at its first byte, the block, and what
+  // follows it, at least one byte, which says whether a CR at its end is
+  // half of a CRLF. The first read takes a little past the block, where
+  // its last record nearly always ends, so that one read is enough; then
+  // twice as much each time up to a block, for a longer record.
   const std::uint64_t from = AIndex == 0 ? lo : lo - 1;
+  std::uint64_t step = std::min<std::uint64_t>(kReadOn, FBlock);
   AErrno = 0;
   auto fail = [&] {
     ABlock.clear();
@@ -253,17 +241,27 @@ bool TFileRanges::Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACo
     while (AIndex < failed && !FFailedAt.compare_exchange_weak(failed, AIndex)) {}
     return false;
   };
-  std::uint64_t known = from; // read up to here
+  // The bytes are read over what ABlock holds from the block before, so
+  // that a buffer used again is filled first only past the length it had.
+  std::size_t size = 0;
+  std::uint64_t known = from; // read up to here: from + size
   std::uint64_t limit = FEnd; // where the file ends, as far as is known
   // Reads on up to ASize bytes; a short read means the file got shorter.
   auto readOn = [&](std::uint64_t ASize) {
-    const std::uint64_t want = std::min(ASize, limit - known);
-    if (!Append(ABlock, known, static_cast<std::size_t>(want), AErrno)) return false;
-    if (from + ABlock.size() < known + want) limit = from + ABlock.size();
-    known = from + ABlock.size();
+    const std::size_t want = static_cast<std::size_t>(std::min(ASize, limit - known));
+    if (ABlock.size() < size + want) ABlock.resize(size + want);
+    const long long got = want == 0 ? 0 : ReadAt(FFile, known, ABlock.data() + size, want);
+    if (got < 0) {
+      AErrno = errno;
+      return false;
+    }
+    size += static_cast<std::size_t>(got);
+    known += static_cast<std::uint64_t>(got);
+    if (static_cast<std::size_t>(got) < want) limit = known;
     return true;
   };
-  if (!readOn(hi + 1 - from)) return fail();
+  if (!readOn(hi - from + step)) return fail();
+  ABlock.resize(size);
 
   // The start of the record after the first record end at or after file
   // offset AAt, or where the file ends; UINT64_MAX when the bytes read so
@@ -302,7 +300,9 @@ bool TFileRanges::Read(std::size_t AIndex, std::string& ABlock, std::size_t& ACo
     }
     // Read on, and look only at what comes next (and the CR before it).
     const std::uint64_t scanned = known - 1;
-    if (!readOn(FBlock)) return fail();
+    step = std::min<std::uint64_t>(2 * step, FBlock);
+    if (!readOn(step)) return fail();
+    ABlock.resize(size);
     end = nextStart(scanned);
   }
   ABlock.resize(static_cast<std::size_t>(end - from));

@@ -124,9 +124,9 @@ public:
 
 private:
   TFileRanges() = default;
-  // Appends up to ASize bytes of the file at AOffset, clamped to its end;
-  // false on failure.
-  bool Append(std::string& ABuffer, std::uint64_t AOffset, std::size_t ASize, int& AErrno) const;
+  // What a block reads past its end at first, for the rest of its last
+  // record: more than nearly any URL.
+  static constexpr std::size_t kReadOn = 4096;
 
   std::FILE* FFile = nullptr;
   bool FOwned = false;

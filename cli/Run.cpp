@@ -25,8 +25,7 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, const TBlockRules& ARule
   };
   auto run = [&](std::string_view ABytes) {
     if (ABytes.size() > ARules.MaxRecord) return fail(ARules.TooLong);
-    text.clear();
-    if (!rtl::AppendUtf16(text, ABytes))
+    if (!rtl::AssignUtf16(text, ABytes))
       return fail(
           WithCode("invalid UTF-8 at byte " + std::to_string(rtl::FindInvalidUtf8(ABytes) + 1), "invalid-utf8"));
     try {

@@ -2,12 +2,15 @@
 // information up to the last "@" before any "["), and NormalizePath changes
 // only backslashes into "/" and keeps the length. A record parsed on top of
 // another equals one parsed fresh, so no field survives a new parse, and
-// the parse without a record (Split) gives the same fields.
+// the parse without a record (Split) gives the same fields, and so does
+// the parse from UTF-8 (SetUtf8URI), of the text's UTF-8 form and of the
+// fuzzer's bytes read as UTF-8.
 #include <exception>
 
 #include "fuzz/FuzzText.h"
 #include "fuzz/Probe.h"
 #include "fuzz/Reference.h"
+#include "rtl/Utf.h"
 #include "uri/IdURI.h"
 
 namespace {
@@ -20,6 +23,18 @@ bool SameFields(const TIdURI& a, const TIdURI& b) {
   return a.Protocol() == b.Protocol() && a.Username() == b.Username() && a.Password() == b.Password() &&
          a.Host() == b.Host() && a.Port() == b.Port() && a.Path() == b.Path() && a.Document() == b.Document() &&
          a.Params() == b.Params() && a.Bookmark() == b.Bookmark() && a.IPVersion() == b.IPVersion();
+}
+
+// Bytes read as UTF-8: well-formed, they parse as their UTF-16 form does;
+// ill-formed, they leave a record as empty as a new one.
+void RunUtf8(std::string_view ABytes, const std::u16string& AShown) {
+  Probe fromUtf8(u"gopher://old:pw@[x]:9/y/z.htm?q#b");
+  const bool ok = fromUtf8.SetUtf8URI(ABytes);
+  const auto text = rtl::Utf8ToUtf16(ABytes);
+  fuzz::Check(ok == text.has_value(), "SetUtf8URI judges the UTF-8 otherwise than Utf8ToUtf16", AShown);
+  const Probe wide(text.value_or(u""));
+  fuzz::Check(SameFields(fromUtf8, wide) && fromUtf8.Stored() == wide.Stored(),
+              "SetUtf8URI differs from the parse of the decoded text", AShown);
 }
 
 void Run(const std::u16string& text) {
@@ -55,6 +70,7 @@ void Run(const std::u16string& text) {
   Probe reused(u"gopher://old:pw@[x]:9/y/z.htm?q#b");
   reused.SetURI(text);
   fuzz::Check(SameFields(fresh, reused), "a reparse kept a field of the old text", text);
+  RunUtf8(rtl::Utf16ToUtf8(text), text); // a lone surrogate as U+FFFD
 
   const bool absolute = normalized.find(u"://") != std::u16string::npos;
   if (absolute) {
@@ -75,5 +91,7 @@ void Run(const std::u16string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
   const std::u16string text = fuzz::TextFromBytes(AData, ASize);
   fuzz::MustNotThrow("the parse", text, Run);
+  const std::string_view bytes(reinterpret_cast<const char*>(AData), ASize);
+  fuzz::MustNotThrow("the parse of UTF-8", text, [&](const std::u16string& AShown) { RunUtf8(bytes, AShown); });
   return 0;
 }

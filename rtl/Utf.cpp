@@ -108,6 +108,16 @@ bool AppendUtf16(std::u16string& AOut, std::string_view ABytes) {
   return ascii == ABytes.size() || DecodeRest(AOut, start, ABytes, ascii);
 }
 
+bool AssignUtf16(std::u16string& AOut, std::string_view ABytes) {
+  // Written over the text that is there: only what lies past its length is
+  // filled first, and the cut to length never allocates.
+  if (AOut.size() < ABytes.size()) AOut.resize(ABytes.size());
+  const std::size_t ascii = detail::WidenAscii(ABytes.data(), ABytes.size(), AOut.data());
+  if (ascii != ABytes.size()) return DecodeRest(AOut, 0, ABytes, ascii);
+  AOut.resize(ascii);
+  return true;
+}
+
 std::optional<std::u16string> Utf8ToUtf16(std::string_view ABytes) {
   std::optional<std::u16string> out(std::in_place, ABytes.size(), u'\0'); // made in place, returned as it is
   const std::size_t ascii = detail::WidenAscii(ABytes.data(), ABytes.size(), out->data());

@@ -124,6 +124,12 @@ std::string Utf16ToUtf8(std::u16string_view AText);
 /// is ill-formed.
 bool AppendUtf16(std::u16string& AOut, std::string_view ABytes);
 
+/// Replaces AOut by the UTF-16 form of well-formed UTF-8, in the storage AOut
+/// has: a text used again for input after input allocates only for a longer
+/// one. Returns false, and leaves AOut empty, when any byte sequence is
+/// ill-formed.
+bool AssignUtf16(std::u16string& AOut, std::string_view ABytes);
+
 /// The UTF-16 form of well-formed UTF-8, or nothing for ill-formed input.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view ABytes);
 

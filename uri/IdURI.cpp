@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "rtl/Utf.h"
 #include "uri/IdText.h"
 
 #if defined(__SSE2__)
@@ -64,32 +65,36 @@ bool IsStop(TStops AStops, char16_t ACh) noexcept {
 }
 
 #if defined(__SSE2__)
-// Bit k is set when AAt[k], of the 8 code units at AAt, is a stop.
+// Bit k is set when AAt[k], of the 16 code units at AAt, is a stop. The
+// units are packed into bytes first, with saturation, so that one compare
+// tests 16 of them: no unit above 0xFF packs into a stop (0x100 and above
+// give 0xFF; 0x8000 and above, read as negative, give 0).
 template <TStops AStops>
 unsigned StopBits(const char16_t* AAt) noexcept {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
-  auto is = [&](char16_t ACh) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(ACh))); };
-  __m128i m = _mm_or_si128(_mm_or_si128(is(u'?'), is(u'#')), is(u'\\'));
+  const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt + 8)));
+  auto is = [&](char ACh) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(ACh)); };
+  __m128i m = _mm_or_si128(_mm_or_si128(is('?'), is('#')), is('\\'));
   if constexpr (AStops == TStops::Authority)
-    m = _mm_or_si128(_mm_or_si128(_mm_or_si128(m, is(u'/')), _mm_or_si128(is(u'@'), is(u':'))),
-                     _mm_or_si128(is(u'['), is(u']')));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(m, _mm_setzero_si128())));
+    m = _mm_or_si128(_mm_or_si128(_mm_or_si128(m, is('/')), _mm_or_si128(is('@'), is(':'))),
+                     _mm_or_si128(is('['), is(']')));
+  return static_cast<unsigned>(_mm_movemask_epi8(m));
 }
 #endif
 
 // Index of the first stop at or after AFrom, or ALength. URLs hold few
-// delimiters, so eight code units are tested at a time where the processor
+// delimiters, so 16 code units are tested at a time where the processor
 // allows; the last, partial block is tested by a block that ends at the
 // end of the text, with the code units before AFrom masked off.
 template <TStops AStops>
 std::size_t NextStop(const char16_t* AText, std::size_t AFrom, std::size_t ALength) noexcept {
 #if defined(__SSE2__)
-  if (ALength >= 8) {
+  if (ALength >= 16) {
     std::size_t i = AFrom;
-    for (; i + 8 <= ALength; i += 8)
+    for (; i + 16 <= ALength; i += 16)
       if (const unsigned bits = StopBits<AStops>(AText + i)) return i + std::countr_zero(bits);
     if (i < ALength) {
-      const std::size_t last = ALength - 8;
+      const std::size_t last = ALength - 16;
       if (const unsigned bits = StopBits<AStops>(AText + last) >> (i - last)) return i + std::countr_zero(bits);
     }
     return ALength;
@@ -349,7 +354,7 @@ TIdURISplit TIdURI::Split(std::u16string& AText) {
   return split;
 }
 
-void TIdURI::SetURI(std::u16string_view AURI) {
+void TIdURI::SplitStored() {
   // The parts into the fields, each replaced.
   struct TToFields {
     TIdURI& URI;
@@ -371,9 +376,25 @@ void TIdURI::SetURI(std::u16string_view AURI) {
     void Clear(TPart APart) noexcept { Part(APart).clear(); }
     void IPv6() noexcept { URI.FIPVersion = Id_IPv6; }
   } out{*this};
-  Store(FURI, AURI);
   FIPVersion = Id_IPv4;
   SplitText(FURI.data(), FURI.size(), out);
+}
+
+void TIdURI::SetURI(std::u16string_view AURI) {
+  Store(FURI, AURI);
+  SplitStored();
+}
+
+bool TIdURI::SetUtf8URI(std::string_view AURI) {
+  if (rtl::AssignUtf16(FURI, AURI)) {
+    SplitStored();
+    return true;
+  }
+  for (std::u16string* f :
+       {&FProtocol, &FUserName, &FPassword, &FHost, &FPort, &Fpath, &FDocument, &FParams, &FBookmark})
+    f->clear();
+  FIPVersion = Id_IPv4;
+  return false;
 }
 
 } // namespace IdURI

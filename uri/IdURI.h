@@ -169,6 +169,13 @@ public:
   /// Never throws. AURI itself is not modified; its normalized copy is kept.
   void SetURI(std::u16string_view AURI);
 
+  /// Parses the UTF-8 text AURI as SetURI parses its UTF-16 form, which is
+  /// decoded straight into the record's own text: a caller holding UTF-8
+  /// needs no text of its own in between. Returns false, with every field
+  /// emptied as in a new record, when AURI is not well-formed UTF-8 (as
+  /// rtl::AppendUtf16 reads it). Never throws.
+  bool SetUtf8URI(std::string_view AURI);
+
   /// The parse without a record: normalizes AText in place, as NormalizePath
   /// does, and splits it as SetURI does into views of AText, which stay
   /// valid while AText is not changed (a Path of "/" that the URL does not
@@ -284,6 +291,9 @@ public:
   void SetIPVersion(TIdIPVersion AValue) noexcept { FIPVersion = AValue; }
 
 protected:
+  // Splits FURI, normalizing it in place, into the other fields.
+  void SplitStored();
+
   std::u16string FDocument;
   std::u16string FProtocol;
   std::u16string FURI;

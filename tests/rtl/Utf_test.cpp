@@ -126,6 +126,7 @@ TEST(Utf, ConvertsAsEachCharacterInTurn) {
     for (char& b : bytes) b = static_cast<char>(random() % 3 == 0 ? random() : random() & 0x7F);
     texts.push_back(bytes);
   }
+  std::u16string assigned; // one text for all, holding the one before, longer or shorter
   for (const std::string& text : texts) {
     const auto expected = DecodedByteByByte(text);
     EXPECT_EQ(rtl::Utf8ToUtf16(text), expected) << testing::PrintToString(text);
@@ -133,6 +134,8 @@ TEST(Utf, ConvertsAsEachCharacterInTurn) {
     EXPECT_EQ(rtl::AppendUtf16(appended, text), expected.has_value());
     EXPECT_EQ(std::u16string_view(appended).substr(1), expected.value_or(u"")) << testing::PrintToString(text);
     EXPECT_EQ(appended[0], u'<');
+    EXPECT_EQ(rtl::AssignUtf16(assigned, text), expected.has_value());
+    EXPECT_EQ(assigned, expected.value_or(u"")) << testing::PrintToString(text);
     if (expected) {
       EXPECT_EQ(rtl::Utf16ToUtf8(*expected), text);
     }
@@ -147,10 +150,15 @@ TEST(Utf, ConvertsAsEachCharacterInTurn) {
   }
 }
 
-TEST(Utf, FailedAppendLeavesTheTargetAsItWas) {
+TEST(Utf, FailedAppendLeavesTheTargetAsItWasAndFailedAssignEmpty) {
   std::u16string out = u"keep";
   EXPECT_FALSE(rtl::AppendUtf16(out, "abc\xFF"));
   EXPECT_EQ(out, u"keep");
+  for (const char* bad : {"abc\xFF", "\xC3", "a-text-longer-than-the-one-before\xC3(x"}) {
+    std::u16string assigned = u"before";
+    EXPECT_FALSE(rtl::AssignUtf16(assigned, bad)) << bad;
+    EXPECT_EQ(assigned, u"") << bad;
+  }
 }
 
 TEST(Trim, DropsCodeUnitsUpToSpaceAtBothEndsOnly) {

@@ -67,6 +67,10 @@ TEST_P(Parse, SplitsIntoFields) {
   std::u16string text = c.input; // the parse without a record
   EXPECT_EQ(SplitFields(text), c.fields) << rtl::Utf16ToUtf8(c.input);
   EXPECT_EQ(text, Probe(c.input).Stored());
+  Probe fromUtf8(u"gopher://old:1@x:9/y/z?q#b"); // the table holds no lone surrogate
+  ASSERT_TRUE(fromUtf8.SetUtf8URI(rtl::Utf16ToUtf8(c.input))) << rtl::Utf16ToUtf8(c.input);
+  EXPECT_EQ(Fields(fromUtf8), c.fields) << rtl::Utf16ToUtf8(c.input);
+  EXPECT_EQ(fromUtf8.Stored(), text);
 }
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << rtl::Utf16ToUtf8(c.input); }
@@ -154,6 +158,17 @@ TEST(Parse, EmptyTextAssignedOrConstructedGivesTheNewRecord) {
   EXPECT_EQ(Fields(assigned), Fields(TIdURI()));
 }
 
+TEST(Parse, IllFormedUtf8EmptiesTheRecord) {
+  for (const char* bad : {"http://h/\xFF", "http://h\xC3/a", "\xED\xA0\x80", "http://host/a-longer-text\xE6\x97"}) {
+    Probe u(u"http://u:p@[::1]:80/a/b?c#d");
+    EXPECT_FALSE(u.SetUtf8URI(bad)) << bad;
+    EXPECT_EQ(Fields(u), Fields(TIdURI())) << bad;
+    EXPECT_EQ(u.Stored(), u"") << bad;
+    ASSERT_TRUE(u.SetUtf8URI("http://h/x")); // and the record parses on
+    EXPECT_EQ(Fields(u), "http|||h||/|x|||IPv4");
+  }
+}
+
 TEST(Accessors, WriteOnlyTheirOwnField) {
   TIdURI u(u"http://h/a/b");
   u.SetHost(u"other");
@@ -226,6 +241,12 @@ TEST(ParseProperty, NeverThrowsAndSplitsAsTheReferenceDoes) {
     std::u16string text = s;
     ASSERT_EQ(SplitFields(text), Fields(p)) << rtl::Utf16ToUtf8(s);
     ASSERT_EQ(text, n);
+    const std::string bytes = rtl::Utf16ToUtf8(s); // a lone surrogate as U+FFFD
+    const Probe wide(*rtl::Utf8ToUtf16(bytes));
+    Probe fromUtf8(u"gopher://old:1@[x]:9/y/z?q#b");
+    ASSERT_TRUE(fromUtf8.SetUtf8URI(bytes));
+    ASSERT_EQ(Fields(fromUtf8), Fields(wide)) << bytes;
+    ASSERT_EQ(fromUtf8.Stored(), wide.Stored()) << bytes;
   }
 }
 
