@@ -202,7 +202,9 @@ public:
   /// ParamsEncode, and returns the URI read back: user information and
   /// bookmark are dropped, a default port too. A "#" left in the parameters
   /// becomes %23. Throws EIdURIException for text without protocol or host
-  /// (so for empty and relative text), and as the encoders.
+  /// (so for empty and relative text), and rtl::EArgumentException as the
+  /// encoders for a lone surrogate in the path, document or params, naming
+  /// its 1-based position in ASrc (not in the field the encoder was given).
   static std::u16string URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
 
   /// Decodes "%XX" (a byte) and "%uXXXX" (one UTF-16 code unit, turned into
