@@ -2,6 +2,7 @@
 passage of every kind of str (lone surrogates included) to the library and
 back."""
 import concurrent.futures
+import inspect
 import random
 
 import pytest
@@ -177,11 +178,13 @@ def test_percent(function, text, expected):
 
 
 @pytest.mark.parametrize("function, text, error, message", [
-    (urllist.path_encode, "ab\ud800", ValueError, "Lone surrogate at position 3"),
-    (urllist.params_encode, "\udc00", ValueError, "Lone surrogate at position 1"),
+    (urllist.path_encode, "ab\ud800", urllist.URIError, "Lone surrogate at position 3"),
+    (urllist.params_encode, "\udc00", urllist.URIError, "Lone surrogate at position 1"),
     # The position counts UTF-16 code units: the emoji before it takes two.
-    (urllist.path_encode, "\U0001f600\udfff", ValueError, "Lone surrogate at position 3"),
-    (urllist.url_encode, "http://h/a/\ud800", ValueError, "Lone surrogate at position"),
+    (urllist.path_encode, "\U0001f600\udfff", urllist.URIError, "Lone surrogate at position 3"),
+    # A whole URL's position counts in the URL, not in the field that holds it.
+    (urllist.url_encode, "http://h/abc/\ud800x", urllist.URIError, "Lone surrogate at position 14"),
+    (urllist.url_encode, "http://h\ud800/a?\U0001f600=\udc00", urllist.URIError, "Lone surrogate at position 16"),
     (urllist.url_encode, "a/b.htm", urllist.URIError, PROTOCOL_EMPTY),
     (urllist.url_encode, "", urllist.URIError, PROTOCOL_EMPTY),
     (urllist.url_encode, "http:///a", urllist.URIError, HOST_EMPTY),
@@ -226,4 +229,4 @@ def test_documented():
     assert urllist.__version__
     for name in urllist.__all__:
         assert getattr(urllist, name).__doc__, name
-    assert urllist.compose.__doc__.startswith("compose(fields: dict[str, Any], auth: bool = False")
+    assert str(inspect.signature(urllist.compose)) == "(fields, auth=False, bookmark=False)"
