@@ -5,71 +5,129 @@
 
 namespace {
 
-// The parent of the text AURL (of ALength code units) that AURI holds
-// parsed, written into AOut; empty AOut when there is none. AOut is built
-// once at its final size, from the fields themselves: path and document
-// are read as one text without joining them first.
-void ParentInto(const IdURI::TIdURI& AURI, std::size_t ALength, bool AWithTrailingSlash, std::u16string& AOut) {
-  AOut.clear();
-  // base: the server as written, so that the parent names the same one;
-  // an IPv6 host without its brackets would read back as host and port.
-  const std::u16string& protocol = AURI.Protocol();
-  const std::u16string& host = AURI.Host();
-  const std::u16string& port = AURI.Port();
-  const bool brackets = AURI.IPVersion() == IdURI::Id_IPv6;
-  const std::size_t baseLength =
-      protocol.size() + 3 + host.size() + (brackets ? 2 : 0) + (port.empty() ? 0 : port.size() + 1);
+using IdURI::TIdURI;
+using IdURI::TIdURISplit;
+
+// The code units of the first AN at AText up to and including the last
+// "/" among them; 0 without one.
+std::size_t UpToLastSlash(const char16_t* AText, std::size_t AN) noexcept {
+  while (AN > 0 && AText[AN - 1] != u'/') --AN;
+  return AN;
+}
+
+// Where the parent of a split URL stands: its server (protocol, "://",
+// host, in brackets when IPv6, and ":" port when there is one), then the
+// first Keep code units of path + document. Found means there is one.
+struct TParent {
+  std::size_t Server = 0, Keep = 0;
+  bool Found = false;
+  std::size_t Length() const noexcept { return Server + Keep; }
+};
+
+// The parent of the text (of ALength code units) that AURI is the split of,
+// by GetParentURL's rule.
+TParent ParentOf(const TIdURISplit& AURI, std::size_t ALength, bool AWithTrailingSlash) noexcept {
+  TParent parent;
+  // The server as written, so that the parent names the same one; an IPv6
+  // host without its brackets would read back as host and port.
+  parent.Server = AURI.Protocol.size() + 3 + AURI.Host.size() + (AURI.IPVersion == IdURI::Id_IPv6 ? 2 : 0) +
+                  (AURI.Port.empty() ? 0 : AURI.Port.size() + 1);
   // http://host/ is one code unit longer than http://host and has no parent.
-  if (baseLength + 1 >= ALength) return;
+  if (parent.Server + 1 >= ALength) return parent;
+  parent.Found = true;
 
-  // path = Path + Document, of which one trailing "/" is dropped.
-  const std::u16string_view path = AURI.Path();
-  const std::u16string_view document = AURI.Document();
-  std::size_t length = path.size() + document.size();
-  if (length > 0 && (document.empty() ? path.back() : document.back()) == u'/') --length;
+  // Of path + document, one trailing "/" is dropped, and the rest kept up
+  // to its last "/". The parse leaves a path that is empty or ends with
+  // "/", and a document that holds none (it is what follows the last): so
+  // with a document that "/" ends the path, and without one it is the last
+  // "/" of the path before its own last code unit.
+  const std::u16string_view path = AURI.Path;
+  std::size_t keep = 0; // up to and including that "/"
+  if (!path.empty()) keep = AURI.Document.empty() ? UpToLastSlash(path.data(), path.size() - 1) : path.size();
+  if (keep > 0) parent.Keep = AWithTrailingSlash ? keep : keep - 1;
+  return parent;
+}
 
-  // The last "/" of the first `length` code units of path + document.
-  std::size_t slash = std::u16string_view::npos;
-  if (length > path.size()) {
-    const std::size_t at = document.substr(0, length - path.size()).rfind(u'/');
-    if (at != std::u16string_view::npos) slash = path.size() + at;
+// Whether AText, which AURI is the split of and which the split has
+// normalized, begins with the parent's server as the parent writes it,
+// with the path right after it (nothing dropped: no user information, no
+// text around the brackets, no ":" without a port), so that the parent is
+// the first AParent.Length() code units of AText. So it is for most URLs.
+bool IsPrefix(const TIdURISplit& AURI, TParent AParent, std::u16string_view AText) noexcept {
+  const char16_t* const start = AText.data();
+  if (AURI.Protocol.data() != start) return false; // the relative form: "://" is not in the text
+  const bool brackets = AURI.IPVersion == IdURI::Id_IPv6;
+  // The host follows "://", or "://[", and "]" follows it.
+  if (AURI.Host.data() != start + AURI.Protocol.size() + (brackets ? 4 : 3)) return false;
+  const char16_t* serverEnd = AURI.Host.data() + AURI.Host.size() + (brackets ? 1 : 0);
+  if (!AURI.Port.empty()) {
+    if (AURI.Port.data() != serverEnd + 1) return false;
+    serverEnd = AURI.Port.data() + AURI.Port.size();
   }
-  if (slash == std::u16string_view::npos) slash = path.substr(0, length).rfind(u'/');
+  // Path and document follow each other in the text, so only the path's
+  // start counts; without a path to keep, neither does that.
+  return AParent.Keep == 0 || AURI.Path.data() == serverEnd;
+}
 
-  std::size_t keep = 0; // code units of path + document to keep
-  if (slash != std::u16string_view::npos) keep = AWithTrailingSlash ? slash + 1 : slash;
-
-  AOut.reserve(baseLength + keep);
-  AOut.append(protocol).append(u"://");
-  if (brackets) AOut.append(1, u'[').append(host).append(1, u']');
-  else AOut.append(host);
-  if (!port.empty()) AOut.append(1, u':').append(port);
-  const std::size_t fromPath = std::min(keep, path.size());
-  AOut.append(path.substr(0, fromPath)).append(document.substr(0, keep - fromPath));
+// Writes the parent into AOut.
+void Write(const TIdURISplit& AURI, TParent AParent, std::u16string& AOut) {
+  AOut.clear();
+  if (!AParent.Found) return;
+  AOut.reserve(AParent.Length());
+  AOut.append(AURI.Protocol).append(u"://");
+  if (AURI.IPVersion == IdURI::Id_IPv6) AOut.append(1, u'[').append(AURI.Host).append(1, u']');
+  else AOut.append(AURI.Host);
+  if (!AURI.Port.empty()) AOut.append(1, u':').append(AURI.Port);
+  const std::size_t fromPath = std::min(AParent.Keep, AURI.Path.size());
+  AOut.append(AURI.Path.substr(0, fromPath)).append(AURI.Document.substr(0, AParent.Keep - fromPath));
 }
 
 } // namespace
 
 std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash) {
-  const IdURI::TIdURI uri(AURL); // freed on every path out
+  std::u16string text(AURL); // the parse normalizes its text in place
+  const TIdURISplit split = TIdURI::Split(text);
   std::u16string result;
-  ParentInto(uri, AURL.size(), AWithTrailingSlash, result);
+  Write(split, ParentOf(split, AURL.size(), AWithTrailingSlash), result);
   return result;
 }
 
 void TParentLister::List(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine) {
-  // Each step is GetParentURL(current, true). One record and one text
-  // serve the whole listing: once parsed, the current text lives on in
-  // the record's fields, so the next result is written over it; and the
-  // results grow shorter (after at most one longer step for text without
-  // "://"), so the first steps' buffers hold all later ones.
-  std::u16string_view current = rtl::Trim(AText);
+  // Each line is GetParentURL(the line before, true), the first that of
+  // the trimmed text. Lines are parsed until one begins with its parent's
+  // server as the parent writes it, with its path right after: for most
+  // URLs the text itself, else the first line. Such a line, and each cut of
+  // it back to a "/", parses to that server with the rest as its path, so
+  // from there every parent is the line before cut back by GetParentURL's
+  // own rule. (Only relative text, whose first line can hold what reads as
+  // user information with a "#" before a backslash, may need more parses.)
+  const std::u16string_view start = rtl::Trim(AText);
+  FText.clear(); // and append: no aliasing test, no old contents to keep
+  FText.append(start.data(), start.size());
+  std::size_t server;
   for (;;) {
-    FURI.SetURI(current); // every field anew: the empty text empties them all
-    ParentInto(FURI, current.size(), true, FLine);
-    if (FLine.empty()) return;
-    AOnLine(FLine);
-    current = FLine;
+    const std::size_t length = FText.size();
+    const TIdURISplit split = TIdURI::Split(FText); // normalizes FText in place
+    const TParent parent = ParentOf(split, length, true);
+    if (!parent.Found) return;
+    if (IsPrefix(split, parent, FText)) {
+      FText.resize(parent.Length());
+      AOnLine(FText);
+      server = parent.Server;
+      break;
+    }
+    Write(split, parent, FLine);
+    FText.swap(FLine);
+    AOnLine(FText);
+  }
+
+  for (;;) {
+    // The guard: a line one code unit longer than its server has no parent.
+    const std::size_t path = FText.size() - server;
+    if (path < 2) return;
+    // Drop one trailing "/", then keep up to the last "/" (none: the server).
+    FText.resize(server + UpToLastSlash(FText.data() + server, path - (FText.back() == u'/')));
+    AOnLine(FText);
   }
 }
 

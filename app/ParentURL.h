@@ -36,23 +36,26 @@ std::u16string GetParentURL(std::u16string_view AURL, bool AWithTrailingSlash);
 /// AText, then feeds it through GetParentURL(.., true) again and again,
 /// calling AOnLine with each non-empty result, nearest directory first.
 /// The trimmed text itself is not listed. Always ends: every result after
-/// the first is shorter than the one before.
+/// the first is shorter than the one before. Gives exactly the lines of that
+/// loop, but parses at most the text and the first line for an absolute URL
+/// (most URLs: the text alone): from the first line that begins with its
+/// parent's server as the parent writes it, every parent is that line cut
+/// back, no further parse needed.
 void ListParentURLs(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine);
 
 /// The same listing, collected.
 std::vector<std::u16string> ListParentURLs(std::u16string_view AText);
 
-/// ListParentURLs with its record and text kept from one listing to the
-/// next, for a loop over many texts: after the first ones it allocates only
-/// for a text longer than those before. One per thread; not for a listing
-/// started from inside AOnLine.
+/// ListParentURLs with its texts kept from one listing to the next, for a
+/// loop over many texts: after the first ones it allocates only for a text
+/// longer than those before. One per thread; not for a listing started from
+/// inside AOnLine.
 class TParentLister {
 public:
   void List(std::u16string_view AText, const std::function<void(std::u16string_view)>& AOnLine);
 
 private:
-  IdURI::TIdURI FURI;
-  std::u16string FLine;
+  std::u16string FText, FLine; // a text being parsed, a line being written
 };
 
 /// A listing stopped at a limit of ListParentURLsLimited. Its message says

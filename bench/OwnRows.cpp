@@ -1,6 +1,6 @@
-// Rows of this library (parse, listing) and the limits they are held
-// against: a memcpy of the same bytes, and widening each URL into an
-// owned std::u16string, the least any owned-text parse must do.
+// Rows of this library (parse, listing, UTF-8 to UTF-16) and the limits
+// they are held against: a memcpy of the same bytes, and widening each URL
+// into an owned std::u16string, the least any owned-text parse must do.
 #include <cstring>
 
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include "bench/Corpus.h"
 #include "bench/Rows.h"
 #include "bench/Widen.h"
+#include "rtl/Utf.h"
 #include "uri/IdURI.h"
 
 namespace {
@@ -40,6 +41,29 @@ std::size_t ParseReused() {
   return C().utf16.size();
 }
 
+// What a caller holding UTF-8 pays: the bytes decoded into a text of their
+// own, then parsed into a record of its own, as the peers parse UTF-8.
+std::size_t ParseFromUtf8() {
+  for (const std::string& url : C().utf8) {
+    const IdURI::TIdURI u(*rtl::Utf8ToUtf16(url)); // the corpus holds well-formed lines only
+    ReadFields(u);
+  }
+  return C().utf8.size();
+}
+
+// As urlkit runs each input: one text and one record for the whole pass.
+std::size_t ParseFromUtf8Reused() {
+  IdURI::TIdURI u;
+  std::u16string text;
+  for (const std::string& url : C().utf8) {
+    text.clear();
+    rtl::AppendUtf16(text, url);
+    u.SetURI(text);
+    ReadFields(u);
+  }
+  return C().utf8.size();
+}
+
 std::size_t Listing() {
   std::size_t lines = 0;
   for (const std::u16string& url : C().utf16) ListParentURLs(url, [&](std::u16string_view) { ++lines; });
@@ -67,20 +91,56 @@ std::size_t Memcpy() {
   return C().utf8.size();
 }
 
-std::size_t Widen() {
+// The strict decoder against the widening floors (bench/Widen.h): into a
+// new text, into one used again, and over text that is mostly not ASCII;
+// the encoder against the memcpy.
+template <const bench::TCorpus& (*AInput)()>
+std::size_t Utf8ToUtf16() {
+  for (const std::string& text : AInput().utf8) {
+    const auto wide = rtl::Utf8ToUtf16(text);
+    benchmark::DoNotOptimize(wide->data());
+  }
+  return AInput().utf8.size();
+}
+
+std::size_t AppendUtf16Reused() {
+  std::u16string wide;
   for (const std::string& url : C().utf8) {
-    const std::u16string wide = bench::Widened(url);
+    wide.clear();
+    rtl::AppendUtf16(wide, url);
     benchmark::DoNotOptimize(wide.data());
   }
   return C().utf8.size();
 }
 
+// And back: each UTF-16 text into one std::string used again, as urlkit
+// writes its output.
+template <const bench::TCorpus& (*AInput)()>
+std::size_t AppendUtf8Reused() {
+  std::string bytes;
+  for (const std::u16string& text : AInput().utf16) {
+    bytes.clear();
+    rtl::AppendUtf8(bytes, text);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  return AInput().utf16.size();
+}
+
 [[maybe_unused]] const bool registered =
     bench::AddRow({"parse/TIdURI", false, ParseFresh, bench::Urls}) &&
     bench::AddRow({"parse/TIdURI reused", false, ParseReused, bench::Urls}) &&
+    bench::AddRow({"parse/TIdURI from UTF-8", false, ParseFromUtf8, bench::Urls}) &&
+    bench::AddRow({"parse/TIdURI from UTF-8 reused", false, ParseFromUtf8Reused, bench::Urls}) &&
     bench::AddRow({"listing/GetParentURL", false, Listing, bench::Urls}) &&
     bench::AddRow({"listing/TParentLister reused", false, ListingReused, bench::Urls}) &&
     bench::AddRow({"limit/memcpy", false, Memcpy, bench::Urls}) &&
-    bench::AddRow({"limit/widen to u16string", false, Widen, bench::Urls});
+    bench::AddRow({"limit/widen to u16string", false, bench::WidenRow<bench::Urls>, bench::Urls}) &&
+    bench::AddRow({"limit/widen into a reused u16string", false, bench::WidenReusedRow<bench::Urls>, bench::Urls}) &&
+    bench::AddRow({"limit/Utf8ToUtf16", false, Utf8ToUtf16<bench::Urls>, bench::Urls}) &&
+    bench::AddRow({"limit/AppendUtf16 into a reused u16string", false, AppendUtf16Reused, bench::Urls}) &&
+    bench::AddRow({"limit/AppendUtf8 into a reused string", false, AppendUtf8Reused<bench::Urls>, bench::Urls}) &&
+    bench::AddRow({"limit non-ASCII/Utf8ToUtf16", false, Utf8ToUtf16<bench::NonAscii>, bench::NonAscii}) &&
+    bench::AddRow(
+        {"limit non-ASCII/AppendUtf8 into a reused string", false, AppendUtf8Reused<bench::NonAscii>, bench::NonAscii});
 
 } // namespace

@@ -47,27 +47,6 @@ std::size_t Memcpy() {
   return AInput().utf8.size();
 }
 
-// Each input widened into an owned std::u16string: the least an operation
-// that returns owned text of about that length must do.
-template <const bench::TCorpus& (*AInput)()>
-std::size_t Widen() {
-  for (const std::string& text : AInput().utf8) {
-    const std::u16string wide = bench::Widened(text);
-    benchmark::DoNotOptimize(wide.data());
-  }
-  return AInput().utf8.size();
-}
-
-template <const bench::TCorpus& (*AInput)()>
-std::size_t WidenReused() {
-  std::u16string wide;
-  for (const std::string& text : AInput().utf8) {
-    bench::WidenInto(text, wide);
-    benchmark::DoNotOptimize(wide.data());
-  }
-  return AInput().utf8.size();
-}
-
 // The URLs of the corpus that compose: protocol and host present.
 const bench::TCorpus& Composable() {
   static const bench::TCorpus corpus = [] {
@@ -113,15 +92,16 @@ using bench::UrlPathsEncoded;
     AddRow({"encode/PathEncode", false, Each<UrlPaths, TIdURI::PathEncode>, UrlPaths}) &&
     AddRow({"encode/ParamsEncode", false, Each<UrlPaths, TIdURI::ParamsEncode>, UrlPaths}) &&
     AddRow({"encode/memcpy (limit)", false, Memcpy<UrlPaths>, UrlPaths}) &&
-    AddRow({"encode/widen to u16string (limit)", false, Widen<UrlPaths>, UrlPaths}) &&
+    AddRow({"encode/widen to u16string (limit)", false, bench::WidenRow<UrlPaths>, UrlPaths}) &&
     AddRow({"encode non-ASCII/PathEncode", false, Each<NonAscii, TIdURI::PathEncode>, NonAscii}) &&
     AddRow({"encode non-ASCII/ParamsEncode", false, Each<NonAscii, TIdURI::ParamsEncode>, NonAscii}) &&
     AddRow({"encode non-ASCII/memcpy (limit)", false, Memcpy<NonAscii>, NonAscii}) &&
     AddRow({"decode/URLDecode", false, Each<UrlPathsEncoded, TIdURI::URLDecode>, UrlPathsEncoded}) &&
     AddRow({"decode/memcpy (limit)", false, Memcpy<UrlPathsEncoded>, UrlPathsEncoded}) &&
-    AddRow({"decode/widen to u16string (limit)", false, Widen<UrlPathsEncoded>, UrlPathsEncoded}) &&
+    AddRow({"decode/widen to u16string (limit)", false, bench::WidenRow<UrlPathsEncoded>, UrlPathsEncoded}) &&
     AddRow({"decode/URLDecode reused", false, DecodeReused<UrlPathsEncoded>, UrlPathsEncoded}) &&
-    AddRow({"decode/widen into a reused u16string (limit)", false, WidenReused<UrlPathsEncoded>, UrlPathsEncoded}) &&
+    AddRow({"decode/widen into a reused u16string (limit)", false, bench::WidenReusedRow<UrlPathsEncoded>,
+            UrlPathsEncoded}) &&
     AddRow({"decode non-ASCII/URLDecode reused", false, DecodeReused<NonAsciiEncoded>, NonAsciiEncoded}) &&
     AddRow({"decode non-ASCII/URLDecode", false, Each<NonAsciiEncoded, TIdURI::URLDecode>, NonAsciiEncoded}) &&
     AddRow({"decode non-ASCII/memcpy (limit)", false, Memcpy<NonAsciiEncoded>, NonAsciiEncoded}) &&

@@ -2,12 +2,17 @@
 // of a new std::u16string or of one used again: the least work any
 // operation that gives text of that length in that form must do. The
 // result is sized once and filled 16 bytes at a time, as fast as the
-// library's own copies, so that the floor is honest.
+// library's own copies, so that the floor is honest. Also the rows of the
+// two floors, for any input set.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/Corpus.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,6 +59,27 @@ inline std::u16string Widened(std::string_view ABytes) {
 inline void WidenInto(std::string_view ABytes, std::u16string& AWide) {
   AWide.resize(ABytes.size());
   Widen(ABytes.data(), ABytes.size(), AWide.data());
+}
+
+// The two floors as rows: each text of AInput widened into a new
+// std::u16string, or into one used again.
+template <const TCorpus& (*AInput)()>
+std::size_t WidenRow() {
+  for (const std::string& text : AInput().utf8) {
+    const std::u16string wide = Widened(text);
+    benchmark::DoNotOptimize(wide.data());
+  }
+  return AInput().utf8.size();
+}
+
+template <const TCorpus& (*AInput)()>
+std::size_t WidenReusedRow() {
+  std::u16string wide;
+  for (const std::string& text : AInput().utf8) {
+    WidenInto(text, wide);
+    benchmark::DoNotOptimize(wide.data());
+  }
+  return AInput().utf8.size();
 }
 
 } // namespace bench

@@ -3,7 +3,7 @@
 yardstick of bench/parents_vs_python.py.
 
     fields.py get TEMPLATE < urls     # {field}, {query:KEY}, {query-all:KEY}
-    fields.py parse < urls            # one JSON object per URL, with "query"
+    fields.py parse < urls            # one JSON object per URL, with "query" and "fragment"
 
 Reads URLs from stdin, one per line (LF, or CR LF). The split follows the
 URI record's rules, not urllib.parse.urlsplit's: the record keeps the
@@ -34,8 +34,10 @@ def split(url):
         if "?" in w:
             w, f["params"] = w.split("?", 1)
         a, _, w = w.partition("/")
-        if "@" in a:
-            info, a = a.split("@", 1)
+        # The user information ends at the last "@" before the first "[".
+        at = a.rfind("@", 0, a.find("[") if "[" in a else len(a))
+        if at >= 0:
+            info, a = a[:at], a[at + 1:]
             f["username"], _, f["password"] = info.partition(":")
             if not f["username"]:
                 f["password"] = ""
@@ -59,8 +61,9 @@ def split(url):
 
 
 def query_pairs(params):
-    """Split at "&", then at the first "="; empty pieces skipped, nothing decoded."""
-    return [piece.partition("=")[::2] for piece in params.split("&") if piece]
+    """Up to the first "#", split at "&", then at the first "="; empty pieces
+    skipped, nothing decoded."""
+    return [piece.partition("=")[::2] for piece in params.partition("#")[0].split("&") if piece]
 
 
 PLACEHOLDER = re.compile(r"\{(query-all:|query:)?([^{}]*)\}")
@@ -108,6 +111,7 @@ def main():
             obj["ipVersion"] = "IPv6" if ipv6 else "IPv4"
             obj["normalized"] = normalize(url)
             obj["query"] = [{"key": k, "value": v} for k, v in pairs]
+            obj["fragment"] = fields["bookmark"] or fields["params"].partition("#")[2]
             out.write(json.dumps(obj, ensure_ascii=False, separators=(",", ":")) + "\n")
     return 0
 

@@ -43,7 +43,9 @@ def split(url):
         protocol, rest = rest[:p], rest[p + 3:]
         rest = rest.partition("?")[0]
         authority, _, rest = rest.partition("/")
-        authority = authority[authority.find("@") + 1:]  # all of it without "@"
+        # The user information ends at the last "@" before the first "[".
+        opening = authority.find("[")
+        authority = authority[authority.rfind("@", 0, opening if opening >= 0 else len(authority)) + 1:]
         opening, closing = authority.find("["), authority.find("]")
         if opening >= 0 and closing > opening:
             server = "[" + authority[opening + 1:closing] + "]"

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
@@ -25,15 +27,25 @@ std::string_view WithoutTag(std::string_view AMsg) {
 // Fills AURI from one JSON object with the keys that parse writes.
 void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   nlohmann::json obj;
+  // A key given twice would silently take its last value.
+  std::vector<std::string> keys;
+  auto onceEach = [&keys](int ADepth, nlohmann::json::parse_event_t AEvent, nlohmann::json& AParsed) {
+    if (ADepth == 1 && AEvent == nlohmann::json::parse_event_t::key) {
+      const std::string& key = AParsed.get_ref<const std::string&>();
+      if (std::find(keys.begin(), keys.end(), key) != keys.end()) Fail("duplicate key \"" + key + "\"");
+      keys.push_back(key);
+    }
+    return true;
+  };
   try {
-    obj = nlohmann::json::parse(rtl::Utf16ToUtf8(AText));
+    obj = nlohmann::json::parse(rtl::Utf16ToUtf8(AText), onceEach);
   } catch (const nlohmann::json::exception& e) {
     Fail(std::string("invalid JSON: ").append(WithoutTag(e.what())));
   }
   if (!obj.is_object()) Fail("not a JSON object");
   for (const auto& [key, value] : obj.items()) {
     const TField* f = FindField(key);
-    const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query";
+    const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query" || key == "fragment";
     if (!known) Fail("unknown field \"" + key + "\"");
     if (key == "query") { // derived from params, which is what composing reads
       if (!value.is_array()) Fail("field \"query\" is not an array");
@@ -46,7 +58,7 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
     } else if (key == "ipVersion") {
       if (text != "IPv4" && text != "IPv6") Fail("ipVersion is neither \"IPv4\" nor \"IPv6\"");
       AURI.SetIPVersion(text == "IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // "normalized" is what parse derived; composing does not read it
+    } // "normalized" and "fragment" are what parse derived; composing does not read them
   }
 }
 
@@ -60,8 +72,16 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
       "line (--set then overrides them). With only --set and no operands, one URL is\n"
       "composed and stdin is not read.\n"
       "User information and bookmark are left out unless asked for; a default port\n"
-      "(80 for http, 443 for https, 21 for ftp) is left out. Nothing is escaped.\n"
-      "An empty protocol or host is an error.");
+      "(80 for http, 443 for https, 21 for ftp) is left out; a host with ipVersion\n"
+      "\"IPv6\" is written in brackets. Nothing is escaped, so a field that would make\n"
+      "another URL is an error that names it: an empty protocol or host; a protocol\n"
+      "that is not a letter followed by letters, digits, \"+\", \"-\" or \".\"; a\n"
+      "username with \":\", or a username or password with \"/\", \"?\", \"#\", \"\\\" or\n"
+      "\"[\"; a host with \"/\", \"?\", \"#\", \"\\\", \"@\", \"[\", \"]\", a space, or \":\"\n"
+      "outside brackets; a port that is not digits; a path, or without one a document,\n"
+      "that does not start with \"/\"; a path or document with \"?\", \"#\" or \"\\\"; a bookmark\n"
+      "with \"/\", or with no path before it, when there are no params; a control\n"
+      "character (a line break) in any field; a JSON key given twice.");
   struct TOptions {
     std::vector<std::string> Sets;
     bool Auth = false;
@@ -102,7 +122,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                 IdURI::TIdURI uri;
                 applySets(uri);
                 try {
-                  AContext.Out.Line(uri.GetFullURI(optional));
+                  AContext.Out.Line(ComposeChecked(uri, optional));
                   AContext.Status = 0;
                 } catch (const rtl::Exception& e) {
                   ReportError(std::string("--set: ") + e.what());
@@ -114,7 +134,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                 IdURI::TIdURI uri;
                 SetFromJson(uri, AText);
                 applySets(uri);
-                AOut.Line(uri.GetFullURI(optional));
+                AOut.Line(ComposeChecked(uri, optional));
               };
             });
 }

@@ -10,7 +10,7 @@ namespace {
 
 // One piece of a compiled template: literal text, or a placeholder.
 struct TPiece {
-  enum class TKind { Text, Field, Url, Parent, Query, QueryAll } What = TKind::Text;
+  enum class TKind { Text, Field, Url, Parent, Fragment, Query, QueryAll } What = TKind::Text;
   std::u16string Text; // the literal, or the key of a query placeholder
   const TField* From = nullptr;
   bool Decoded = false;
@@ -48,6 +48,8 @@ TPiece CompilePlaceholder(std::u16string_view AName) {
     piece.What = TPiece::TKind::Url;
   } else if (name == u"parent") {
     piece.What = TPiece::TKind::Parent;
+  } else if (name == u"fragment") {
+    piece.What = TPiece::TKind::Fragment;
   } else if (const TField* f = FindField(utf8)) {
     piece.What = TPiece::TKind::Field;
     piece.From = f;
@@ -98,6 +100,7 @@ void AppendValue(std::u16string& ALine, const TPiece& APiece, const IdURI::TIdUR
   case TPiece::TKind::Field: value = (AURI.*APiece.From->Get)(); break;
   case TPiece::TKind::Url: value = AURI.GetFullURI(); break;
   case TPiece::TKind::Parent: value = GetParentURL(rtl::Trim(AText), true); break;
+  case TPiece::TKind::Fragment: value = Fragment(AURI); break;
   case TPiece::TKind::Query:
   case TPiece::TKind::QueryAll: {
     bool found = false;
@@ -124,7 +127,10 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
       "  {url}             the whole URL with user information and bookmark (no\n"
       "                    protocol or host is an error for the line)\n"
       "  {parent}          the first line of 'parents' for it; empty at the root\n"
-      "  {query:KEY}       the first value of KEY in the params, raw (empty if none)\n"
+      "  {fragment}        the fragment, raw: the bookmark, or else what follows the\n"
+      "                    first \"#\" of the params\n"
+      "  {query:KEY}       the first value of KEY in the params up to their first \"#\",\n"
+      "                    raw (empty if none)\n"
       "  {query-all:KEY}   all values of KEY, separated by a space\n"
       "  {decoded:NAME}    any of the above, percent-decoded: {decoded:query:q}\n"
       "\"{{\" and \"}}\" write braces; any other brace or placeholder is a usage error.");

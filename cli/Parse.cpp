@@ -1,7 +1,5 @@
 #include "cli/Commands.h"
-#include "cli/Fields.h"
-#include "cli/Json.h"
-#include "cli/Query.h"
+#include "cli/ParseRecord.h"
 
 namespace urlkit {
 
@@ -11,45 +9,22 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
       "Keys: protocol, username, password, host, port, path, document, params, bookmark\n"
       "(all raw, nothing decoded), ipVersion (\"IPv6\" when the host was in brackets,\n"
       "else \"IPv4\"), normalized (the URL with backslashes turned into \"/\" up to\n"
-      "the query) and query: the params as an array of {\"key\":..., \"value\":...},\n"
-      "split at each \"&\" and then at the first \"=\" (a pair without \"=\" has an\n"
-      "empty value, an empty piece between \"&&\" is skipped, nothing is decoded).\n"
+      "the query), query: the params up to their first \"#\" as an array of\n"
+      "{\"key\":..., \"value\":...}, split at each \"&\" and then at the first \"=\"\n"
+      "(a pair without \"=\" has an empty value, an empty piece between \"&&\" is\n"
+      "skipped, nothing is decoded), and fragment: the bookmark, or else what\n"
+      "follows the first \"#\" of the params, raw.\n"
       "Splitting never fails: a missing part is an empty string.");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an object");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
             [strict](std::vector<std::string>&) -> TEachInput {
               // Each worker runs a copy, with a record and texts of its own for all its URLs.
-              return [strict = *strict, uri = IdURI::TIdURI(), line = std::string(), normalized = std::u16string()](
+              return [strict = *strict, uri = IdURI::TIdURI(), buffer = std::string(), normalized = std::u16string()](
                          std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
-                line.clear();
-                line.reserve(192 + AText.size() * 2);
-                char sep = '{';
-                for (const TField& f : kFields) {
-                  line.push_back(sep);
-                  sep = ',';
-                  line.append("\"").append(f.Name).append("\":");
-                  AppendJsonString(line, (uri.*f.Get)());
-                }
-                line.append(",\"ipVersion\":\"").append(IPVersionName(uri.IPVersion())).append("\"");
-                normalized.assign(AText);
-                IdURI::TIdURI::NormalizePath(normalized);
-                line.append(",\"normalized\":");
-                AppendJsonString(line, normalized);
-                line.append(",\"query\":[");
-                bool first = true;
-                ForEachQueryPair(uri.Params(), [&](std::u16string_view AKey, std::u16string_view AValue) {
-                  line.append(first ? "{\"key\":" : ",{\"key\":");
-                  first = false;
-                  AppendJsonString(line, AKey);
-                  line.append(",\"value\":");
-                  AppendJsonString(line, AValue);
-                  line.push_back('}');
-                });
-                line.append("]}");
-                AOut.Line(std::string_view(line));
+                AOut.Line(WriteParseRecord(buffer, uri, AText, normalized));
               };
             });
 }

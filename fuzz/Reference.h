@@ -1,6 +1,7 @@
-// Plain, slow restatements of the percent rules and of composition, for the
-// fuzz targets to compare the library against, plus a byte encoding that
-// makes the library take its general path instead of the UTF-8 one.
+// Plain, slow restatements of the parse and of the percent rules, for the
+// fuzz targets and the unit tests to compare the library against, plus a
+// byte encoding that makes the library take its general path instead of
+// the UTF-8 one.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,103 @@
 #include "rtl/Utf.h"
 
 namespace fuzz {
+
+// The fields of a parse, as the reference gives them.
+struct TRefFields {
+  std::u16string Protocol, Username, Password, Host, Port, Path, Document, Params, Bookmark;
+  bool IPv6 = false;
+};
+
+// Cuts AText at the first ADelim: returns what precedes it and leaves what
+// follows; without ADelim returns all of AText and empties it.
+inline std::u16string RefCut(std::u16string& AText, char16_t ADelim) {
+  const std::size_t at = AText.find(ADelim);
+  std::u16string before = AText.substr(0, at);
+  AText = at == std::u16string::npos ? u"" : AText.substr(at + 1);
+  return before;
+}
+
+// Backslashes into "/" from after the first ":" (and the two separators
+// right after it) up to the first "?" or "#".
+inline std::u16string RefNormalize(std::u16string AText) {
+  auto separator = [&](std::size_t i) { return i < AText.size() && (AText[i] == u'/' || AText[i] == u'\\'); };
+  const std::size_t colon = AText.find(u':');
+  std::size_t i = 0;
+  if (colon != std::u16string::npos) i = separator(colon + 1) && separator(colon + 2) ? colon + 3 : colon + 1;
+  for (; i < AText.size() && AText[i] != u'?' && AText[i] != u'#'; ++i)
+    if (AText[i] == u'\\') AText[i] = u'/';
+  return AText;
+}
+
+// The parse followed step by step on plain strings: slow and direct, so
+// that the record's scans and shortcuts have something to be compared with.
+inline TRefFields RefParse(std::u16string_view AText) {
+  TRefFields f;
+  std::u16string w = RefNormalize(std::u16string(AText));
+  const std::size_t p = w.find(u"://");
+  const bool absolute = p != std::u16string::npos;
+  if (absolute) {
+    f.Protocol = w.substr(0, p);
+    w.erase(0, p + 3);
+  }
+  if (const std::size_t q = w.find(u'?'); q != std::u16string::npos) {
+    f.Params = w.substr(q + 1);
+    w.resize(q);
+  }
+  if (absolute) {
+    std::u16string a = RefCut(w, u'/');
+    // The user information ends at the last "@" before the first "[".
+    if (const std::size_t at = a.substr(0, a.find(u'[')).rfind(u'@'); at != std::u16string::npos) {
+      std::u16string info = a.substr(0, at);
+      a.erase(0, at + 1);
+      f.Username = RefCut(info, u':');
+      if (!f.Username.empty()) f.Password = info;
+    }
+    const std::size_t open = a.find(u'['), close = a.find(u']');
+    if (open != std::u16string::npos && close != std::u16string::npos && close > open) {
+      f.Host = a.substr(open + 1, close - open - 1);
+      a.erase(0, close + 1);
+      RefCut(a, u':');
+      f.IPv6 = true;
+    } else {
+      f.Host = RefCut(a, u':');
+    }
+    f.Port = a;
+  }
+  if (absolute) f.Path.push_back(u'/');
+  if (const std::size_t slash = w.rfind(u'/'); slash != std::u16string::npos) {
+    f.Path += w.substr(0, slash + 1);
+    w.erase(0, slash + 1);
+  }
+  f.Document = RefCut(w, u'#');
+  f.Bookmark = w;
+  return f;
+}
+
+// The server of a parse as a parent URL writes it: protocol, "://", the
+// host (in brackets when it was in brackets) and ":" with the port when
+// there is one.
+inline std::u16string RefServer(const TRefFields& AFields) {
+  std::u16string server = AFields.Protocol + u"://";
+  server += AFields.IPv6 ? u"[" + AFields.Host + u"]" : AFields.Host;
+  if (!AFields.Port.empty()) server += u":" + AFields.Port;
+  return server;
+}
+
+// The parent URL by its rule, on the reference parse: the server, then
+// path + document with one trailing "/" dropped, up to its last "/" (with
+// or without that "/"); empty unless AURL is at least two code units
+// longer than the server.
+inline std::u16string RefParent(std::u16string_view AURL, bool AWithTrailingSlash) {
+  const TRefFields f = RefParse(AURL);
+  const std::u16string server = RefServer(f);
+  if (server.size() + 1 >= AURL.size()) return u"";
+  std::u16string path = f.Path + f.Document;
+  if (!path.empty() && path.back() == u'/') path.pop_back();
+  const std::size_t slash = path.rfind(u'/');
+  if (slash == std::u16string::npos) return server;
+  return server + path.substr(0, AWithTrailingSlash ? slash + 1 : slash);
+}
 
 // UTF-8, but not the library's own instance: the encoders then ask for the
 // bytes of one character at a time and the decoder converts through it,

@@ -3,16 +3,20 @@
 // otherwise writes the fields as the reference concatenation does. Reading
 // URI stores the full text, or leaves the stored text alone when it throws.
 // URLEncode, which composes too, throws only those two and the encoders'
-// invalid-argument error.
+// invalid-argument error. What the checked composition of urlkit and the
+// Python package accepts is the plain composition, and parsed again gives
+// the same protocol, user information, host, port, and path and document.
 //
 // Input: one byte, then UTF-16 text. Bits 0 and 1 of the byte are the
 // optional fields; with bit 2 clear the text is parsed, with it set the
 // text holds the nine fields themselves, separated by "|", so that
-// compositions no parse can produce come up too.
+// compositions no parse can produce come up too, and bit 3 makes such a
+// record's host IPv6.
 #include <array>
 #include <exception>
 #include <string>
 
+#include "cli/Fields.h"
 #include "fuzz/FuzzText.h"
 #include "fuzz/Reference.h"
 #include "rtl/Exception.h"
@@ -67,7 +71,8 @@ std::u16string Composed(const TIdURI& u, TIdURIOptionalFieldsSet AOptional) {
     if (!u.Password().empty()) s += u":" + u.Password();
     s += u"@";
   }
-  s += u.Host();
+  if (u.IPVersion() == Id_IPv6 && u.Host().front() != u'[') s += u"[" + u.Host() + u"]";
+  else s += u.Host();
   bool isDefault = false;
   for (const auto& [protocol, port] : {std::pair{u"HTTP", u"80"}, {u"HTTPS", u"443"}, {u"FTP", u"21"}})
     if (SameTextAscii(u.Protocol(), protocol)) {
@@ -119,6 +124,41 @@ void CheckRecord(Probe& u, TIdURIOptionalFieldsSet AOptional, const std::u16stri
   Check(Fields(u) == fields, "composition changed a field", text);
 }
 
+// What a composition accepted by ComposeChecked reads back as.
+void CheckComposeChecked(const TIdURI& u, TIdURIOptionalFieldsSet AOptional, const std::u16string& text) {
+  std::u16string got;
+  try {
+    got = urlkit::ComposeChecked(u, AOptional);
+  } catch (const EIdURIException& e) {
+    const std::u16string_view expected = ExpectedError(u);
+    Check(expected.empty() || e.Message() == expected, "ComposeChecked's message for a missing field", text, e.what());
+    return;
+  } catch (const std::exception& e) {
+    fuzz::Fail("ComposeChecked threw something other than EIdURIException", text, e.what());
+  }
+  Check(ExpectedError(u).empty(), "ComposeChecked composed without protocol or host", text);
+  Check(got == u.GetFullURI(AOptional), "ComposeChecked differs from GetFullURI", text, fuzz::Show(got));
+
+  const TIdURI back(got);
+  const bool auth = AOptional.Contains(ofAuthInfo) && !u.Username().empty();
+  std::u16string_view host = u.Host();
+  const bool brackets = u.IPVersion() == Id_IPv6 || host.front() == u'[';
+  if (host.front() == u'[') host = host.substr(1, host.size() - 2);
+  bool isDefault = false;
+  for (const auto& [protocol, port] : {std::pair{u"HTTP", u"80"}, {u"HTTPS", u"443"}, {u"FTP", u"21"}})
+    if (SameTextAscii(u.Protocol(), protocol)) isDefault = u.Port() == port;
+  std::u16string path = u.Path() + u.Document();
+  if (path.empty()) path = u"/";
+  auto differs = [&](const char* AField) { fuzz::Fail(AField, text, fuzz::Show(got)); };
+  if (back.Protocol() != u.Protocol()) differs("ComposeChecked's URL reads back with another protocol");
+  if (back.Username() != (auth ? u.Username() : u"") || back.Password() != (auth ? u.Password() : u""))
+    differs("ComposeChecked's URL reads back with other user information");
+  if (back.Host() != host || (back.IPVersion() == Id_IPv6) != brackets)
+    differs("ComposeChecked's URL reads back with another host");
+  if (back.Port() != (isDefault ? u"" : u.Port())) differs("ComposeChecked's URL reads back with another port");
+  if (back.Path() + back.Document() != path) differs("ComposeChecked's URL reads back with another path");
+}
+
 void CheckURLEncode(const std::u16string& text) {
   const Probe parsed(text);
   bool lone = false;
@@ -153,7 +193,7 @@ void CheckURLEncode(const std::u16string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
   if (ASize == 0) return 0;
   const auto optional = TIdURIOptionalFieldsSet::FromBits(AData[0] & 3u);
-  const bool byHand = (AData[0] & 4u) != 0;
+  const bool byHand = (AData[0] & 4u) != 0, ipv6 = (AData[0] & 8u) != 0;
   const std::u16string text = fuzz::TextFromBytes(AData + 1, ASize - 1);
 
   Probe u;
@@ -167,10 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
       (u.*set)(rest.substr(0, bar));
       rest = bar == std::u16string_view::npos ? std::u16string_view() : rest.substr(bar + 1);
     }
+    if (ipv6) u.SetIPVersion(Id_IPv6);
   } else {
     u.SetURI(text);
     CheckURLEncode(text);
   }
   CheckRecord(u, optional, text);
+  CheckComposeChecked(u, optional, text);
   return 0;
 }

@@ -1,7 +1,15 @@
 // The listing ends, and from its second call on each result is shorter than
-// the text it came from. Every result holds "://", and the result without
-// the trailing slash is the one with it, less that slash. A URL built from
-// a server whose parts hold no delimiter lists lines that all begin with
+// the text it came from. Every result holds "://", is the parent by the
+// rule on the slow reference parse, and the result without the trailing
+// slash is the one with it, less that slash. Every line after the first
+// parses to the server that the first line parses to (protocol, "://",
+// host, in brackets when IPv6, and port), and so begins with it, unless
+// the first line is of relative text and its server does not parse back to
+// itself; then the same holds from the first line whose server does. The
+// listing, which parses only until a line is its server and path as
+// written, gives exactly the lines of calling GetParentURL again and
+// again, fresh and with one lister for every input. A URL built from a
+// server whose parts hold no delimiter lists lines that all begin with
 // that server, brackets and port included.
 //
 // Input: one byte, then UTF-16 text. With bit 0 of the byte clear the text
@@ -17,6 +25,7 @@
 
 #include "app/ParentURL.h"
 #include "fuzz/FuzzText.h"
+#include "fuzz/Reference.h"
 #include "rtl/Utf.h"
 
 namespace {
@@ -53,16 +62,17 @@ TBuilt Build(unsigned AOptions, std::u16string_view AText) {
   if (withPort && !port.empty()) server.append(u":").append(port);
   built.url.append(u"/").append(path);
 
-  // "/", "\" and "?" end the authority and the first "@" the user part; a
-  // ":" in the protocol moves "://", and blanks before it are trimmed.
-  // Without brackets a ":" in the host starts the port, and a "[" ... "]"
-  // pair would be taken for brackets; within them a "]" ends the host.
-  constexpr std::u16string_view kEnds = u"/\\?@";
+  // "/", "\" and "?" end the authority, and the last "@" before the first
+  // "[" the user part, so the user holds no "[" and, without brackets,
+  // neither host nor port an "@"; a ":" in the protocol moves "://", and
+  // blanks before it are trimmed. Without brackets a ":" in the host starts
+  // the port, and a "[" ... "]" pair would be taken for brackets; within
+  // them a "]" ends the host.
+  constexpr std::u16string_view kEnds = u"/\\?";
   bool clean = !HoldsAny(protocol, u":") && (protocol.empty() || protocol.front() > u' ');
-  clean = clean && (!withUser || !HoldsAny(user, kEnds)) && !HoldsAny(host, kEnds);
-  clean = clean && (!withPort || !HoldsAny(port, kEnds));
-  if (brackets) clean = clean && !HoldsAny(host, u"]");
-  else clean = clean && !HoldsAny(host, u":[]") && (!withPort || !HoldsAny(port, u"[]"));
+  clean = clean && (!withUser || !HoldsAny(user, u"/\\?["));
+  if (brackets) clean = clean && !HoldsAny(host, u"/\\?]") && (!withPort || !HoldsAny(port, kEnds));
+  else clean = clean && !HoldsAny(host, u"/\\?@:[]") && (!withPort || !HoldsAny(port, u"/\\?@[]"));
   if (clean) built.server = std::move(server);
   return built;
 }
@@ -83,6 +93,8 @@ void Run(const std::u16string& text, std::u16string_view server) {
     fuzz::Check(without == with || (!with.empty() && with.back() == u'/' &&
                                     std::u16string_view(with).substr(0, with.size() - 1) == without),
                 "the result without the slash is not the one with it less the slash", text);
+    fuzz::Check(with == fuzz::RefParent(current, true) && without == fuzz::RefParent(current, false),
+                "a result differs from the reference", text, fuzz::Show(current));
     if (with.empty()) break;
     fuzz::Check(with.find(u"://") != std::u16string::npos, "a result without ://", text);
     if (!server.empty())
@@ -94,13 +106,42 @@ void Run(const std::u16string& text, std::u16string_view server) {
     current = std::move(with);
   }
 
-  // ListParentURLs gives exactly those lines.
-  std::size_t seen = 0;
-  ListParentURLs(text, [&](std::u16string_view ALine) {
-    fuzz::Check(seen < lines.size() && ALine == lines[seen], "ListParentURLs differs from the loop", text);
-    ++seen;
-  });
-  fuzz::Check(seen == lines.size(), "ListParentURLs gave fewer lines", text);
+  // The lines keep the server of the first from the first line on whose
+  // server, written with its path, parses back to itself: for nearly every
+  // text the first line. (A first line of relative text may hold what reads
+  // as user information with a "#" before a backslash; without the "#", the
+  // next line reads the backslash as "/".)
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    const fuzz::TRefFields parsed = fuzz::RefParse(lines[j]);
+    const std::u16string server = fuzz::RefServer(parsed);
+    if (fuzz::RefServer(fuzz::RefParse(server + parsed.Path + parsed.Document)) != server) {
+      fuzz::Check(parsed.Protocol.empty(), "a line of an absolute URL whose server does not hold", text,
+                  fuzz::Show(lines[j]));
+      continue;
+    }
+    for (std::size_t k = j + 1; k < lines.size(); ++k) {
+      fuzz::Check(lines[k].starts_with(server), "a line does not begin with the server of the line it came from", text,
+                  fuzz::Show(lines[k]));
+      fuzz::Check(fuzz::RefServer(fuzz::RefParse(lines[k])) == server, "a line names another server than the first",
+                  text, fuzz::Show(lines[k]));
+    }
+    break;
+  }
+
+  // The listing gives exactly those lines, fresh and with a lister that
+  // listed the inputs before.
+  static TParentLister reused;
+  for (const bool fresh : {true, false}) {
+    std::size_t seen = 0;
+    auto onLine = [&](std::u16string_view ALine) {
+      fuzz::Check(seen < lines.size() && ALine == lines[seen], "the listing differs from the loop", text,
+                  fuzz::Show(ALine));
+      ++seen;
+    };
+    if (fresh) ListParentURLs(text, onLine);
+    else reused.List(text, onLine);
+    fuzz::Check(seen == lines.size(), "the listing gave fewer lines than the loop", text);
+  }
 }
 
 } // namespace

@@ -25,8 +25,9 @@ TARGETS = {
     # the port, and with user part, brackets and port (the option byte).
     "listing": [("urls.txt", b"\x00"), ("servers.txt", b"\x01"), ("servers.txt", b"\x03"),
                 ("servers.txt", b"\x09"), ("servers.txt", b"\x0f")],
-    # Parsed with both optional fields, parsed with none, and set by hand.
-    "compose": [("urls.txt", b"\x03"), ("urls.txt", b"\x00"), ("fields.txt", b"\x07")],
+    # Parsed with both optional fields, parsed with none, and set by hand,
+    # with an IPv4 and an IPv6 host.
+    "compose": [("urls.txt", b"\x03"), ("urls.txt", b"\x00"), ("fields.txt", b"\x07"), ("fields.txt", b"\x0f")],
     "path_encode": [("encode.txt", b""), ("urls.txt", b"")],
     "params_encode": [("encode.txt", b""), ("urls.txt", b"")],
     "component_encode": [("encode.txt", b""), ("urls.txt", b"")],

@@ -1,9 +1,12 @@
-// The parse never throws, and NormalizePath changes only backslashes into
-// "/" and keeps the length. A record parsed on top of another equals one
-// parsed fresh, so no field survives a new parse.
+// The parse never throws and splits as the slow reference does (the user
+// information up to the last "@" before any "["), and NormalizePath changes
+// only backslashes into "/" and keeps the length. A record parsed on top of
+// another equals one parsed fresh, so no field survives a new parse, and
+// the parse without a record (Split) gives the same fields.
 #include <exception>
 
 #include "fuzz/FuzzText.h"
+#include "fuzz/Reference.h"
 #include "uri/IdURI.h"
 
 namespace {
@@ -35,6 +38,22 @@ void Run(const std::u16string& text) {
 
   const Probe fresh(text);
   fuzz::Check(fresh.Stored() == normalized, "FURI is not the normalized text", text);
+  fuzz::Check(normalized == fuzz::RefNormalize(text), "NormalizePath differs from the reference", text);
+  const fuzz::TRefFields ref = fuzz::RefParse(text);
+  fuzz::Check(fresh.Protocol() == ref.Protocol && fresh.Username() == ref.Username &&
+                  fresh.Password() == ref.Password && fresh.Host() == ref.Host && fresh.Port() == ref.Port &&
+                  fresh.Path() == ref.Path && fresh.Document() == ref.Document && fresh.Params() == ref.Params &&
+                  fresh.Bookmark() == ref.Bookmark && (fresh.IPVersion() == IdURI::Id_IPv6) == ref.IPv6,
+              "the parse differs from the reference", text);
+
+  std::u16string copy = text; // the parse without a record
+  const IdURI::TIdURISplit split = TIdURI::Split(copy);
+  fuzz::Check(copy == normalized, "Split did not normalize its text", text);
+  fuzz::Check(split.Protocol == fresh.Protocol() && split.Username == fresh.Username() &&
+                  split.Password == fresh.Password() && split.Host == fresh.Host() && split.Port == fresh.Port() &&
+                  split.Path == fresh.Path() && split.Document == fresh.Document() && split.Params == fresh.Params() &&
+                  split.Bookmark == fresh.Bookmark() && split.IPVersion == fresh.IPVersion(),
+              "Split differs from the record", text);
 
   Probe reused(u"gopher://old:pw@[x]:9/y/z.htm?q#b");
   reused.SetURI(text);

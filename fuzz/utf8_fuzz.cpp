@@ -3,13 +3,31 @@
 // either rejects (and FindInvalidUtf8 then points into them) or accepts,
 // and then encoding gives exactly those bytes back, so no overlong form,
 // encoded surrogate or value above U+10FFFF slips through; and as UTF-16,
-// which without lone surrogates comes back unchanged through UTF-8.
+// which without lone surrogates comes back unchanged through UTF-8. The
+// converters' ASCII runs, a block at a time, must end where the portable
+// runs end and write the same units before that.
 #include <string>
 
 #include "fuzz/FuzzText.h"
 #include "fuzz/Reference.h"
+#include "rtl/Ascii.h"
 #include "rtl/Encoding.h"
 #include "rtl/Utf.h"
+
+namespace {
+
+// Both forms of one ASCII step over AIn, each into a buffer of its own
+// with a guard unit past the end; the run length and the units before it
+// must agree, and the guard must stand.
+template <class TIn, class TOut, class TStep>
+bool SameRuns(const TIn* AIn, std::size_t AN, TStep AFast, TStep APortable) {
+  constexpr TOut kGuard = static_cast<TOut>(0x5A);
+  std::basic_string<TOut> fast(AN + 1, kGuard), portable(AN + 1, kGuard);
+  const std::size_t n = AFast(AIn, AN, fast.data());
+  return n == APortable(AIn, AN, portable.data()) && fast.compare(0, n, portable, 0, n) == 0 && fast[AN] == kGuard;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
   const std::string bytes(reinterpret_cast<const char*>(AData), ASize);
@@ -28,11 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
                 "the text before the reported fault is rejected", shown);
   }
   fuzz::Check(rtl::TEncoding::UTF8()->GetString(bytes) == text.value_or(u""), "GetString differs", shown);
+#if defined(__SSE2__)
+  fuzz::Check(SameRuns<char, char16_t>(bytes.data(), bytes.size(), rtl::detail::WidenAsciiSse2,
+                                       rtl::detail::WidenAsciiPortable),
+              "the SSE2 and the portable ASCII runs differ", shown);
+#endif
 
   const std::u16string units = fuzz::TextFromBytes(AData, ASize);
   std::string encoded;
   rtl::TEncoding::UTF8()->GetBytes(units, encoded);
   fuzz::Check(encoded == rtl::Utf16ToUtf8(units), "GetBytes differs from Utf16ToUtf8", units);
+#if defined(__SSE2__)
+  fuzz::Check(SameRuns<char16_t, char>(units.data(), units.size(), rtl::detail::NarrowAsciiSse2,
+                                       rtl::detail::NarrowAsciiPortable),
+              "the SSE2 and the portable ASCII runs differ", units);
+#endif
   const auto back = rtl::Utf8ToUtf16(encoded);
   fuzz::Check(back.has_value(), "the encoder wrote ill-formed UTF-8", units);
   if (fuzz::FirstLoneSurrogate(units) == std::u16string::npos)

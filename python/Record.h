@@ -1,6 +1,6 @@
-// What the module derives from a parsed record, shared by parse and the
-// URL type, so that both read a URL the same way: the field names, the IP
-// version, the fragment and the query pairs.
+// The strs that parse and the URL type hand out again and again: the field
+// names, the IP versions, the common protocols. The fragment and the query
+// pairs both read as urlkit reads them (cli/Query.h).
 #pragma once
 
 #include <Python.h>
@@ -21,6 +21,7 @@ struct TNames {
   PyObject* IPVersion;                      // "ipVersion"
   PyObject* Normalized;
   PyObject* Query;
+  PyObject* Fragment;
   PyObject* Key;
   PyObject* Value;
   PyObject* IPv4;
@@ -41,22 +42,6 @@ inline PyObject* ProtocolStr(std::u16string_view AProtocol) {
   if (AProtocol == u"https") return Py_NewRef(GNames.Https);
   if (AProtocol == u"http") return Py_NewRef(GNames.Http);
   return NewStr(AProtocol);
-}
-
-// The fragment as a user means it: the bookmark, or else the text after
-// the first "#" of the parameters (which the record keeps there).
-inline std::u16string_view Fragment(const IdURI::TIdURI& AURI) noexcept {
-  if (!AURI.Bookmark().empty()) return AURI.Bookmark();
-  const std::u16string_view params = AURI.Params();
-  const std::size_t hash = params.find(u'#');
-  return hash == std::u16string_view::npos ? std::u16string_view() : params.substr(hash + 1);
-}
-
-// Calls AOnPair(key, value) for each query pair of the parameters AParams,
-// which stop at their first "#", as the fragment starts there.
-template <class TOnPair>
-void ForEachQueryPair(std::u16string_view AParams, TOnPair&& AOnPair) {
-  urlkit::ForEachQueryPair(AParams.substr(0, AParams.find(u'#')), AOnPair);
 }
 
 } // namespace pyurllist

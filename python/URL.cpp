@@ -87,7 +87,7 @@ PyObject* GetQuery(PyObject* ASelf, void*) {
     TScratchLease scratch;
     const std::u16string_view params = ToUtf16(paramsStr, "params", scratch->Text);
     TLines pairs;
-    ForEachQueryPair(params, [&](std::u16string_view AKey, std::u16string_view AValue) {
+    urlkit::ForEachQueryPair(params, [&](std::u16string_view AKey, std::u16string_view AValue) {
       py::object key = py::reinterpret_steal<py::object>(NewStr(AKey));
       py::object value = py::reinterpret_steal<py::object>(NewStr(AValue));
       PyObject* pair = PyTuple_New(2);
@@ -152,7 +152,7 @@ PyObject* URLReplace(PyObject* ASelf, PyObject* const* AArgs, Py_ssize_t ANargs,
         throw py::value_error("ip_version is neither \"IPv4\" nor \"IPv6\"");
       }
     }
-    scratch->Text = uri.GetFullURI();
+    scratch->Text = urlkit::ComposeChecked(uri, {IdURI::ofAuthInfo, IdURI::ofBookmark});
     return NewURL(*scratch, scratch->Text, nullptr);
   });
 }
@@ -208,10 +208,17 @@ PyMethodDef kMethods[] = {
      "replace($self, /, **fields)\n--\n\n"
      "A new URL with the fields given by name (protocol, username, password, host, port, path,\n"
      "document, params, bookmark: str; ip_version: 'IPv4' or 'IPv6') set, composed and read again.\n"
-     "Raises URIError for an empty protocol or host, TypeError for an unknown name or a value that\n"
-     "is not str, ValueError for another ip_version.\n\n"
+     "Each field is checked as urllist.compose checks it, so that the new URL holds the fields\n"
+     "given. Raises URIError for an empty protocol or host and for a field that fails a check\n"
+     "(its message names the field), TypeError for an unknown name or a value that is not str,\n"
+     "ValueError for another ip_version.\n\n"
      ">>> URL('http://h/a.htm?x=1').replace(host='example.org', port='8080', params='')\n"
-     "URL('http://example.org:8080/a.htm')\n"},
+     "URL('http://example.org:8080/a.htm')\n"
+     ">>> URL('http://h/').replace(host='::1', ip_version='IPv6')\n"
+     "URL('http://[::1]/')\n"
+     ">>> URL('http://h/').replace(port='x')\n"
+     "Traceback (most recent call last):\n"
+     "urllist.URIError: port must be digits\n"},
     {"__reduce__", URLReduce, METH_NOARGS, "Pickles the URL as its text."},
     {"__copy__", URLCopy, METH_NOARGS, "The URL itself: it is immutable."},
     {"__deepcopy__", URLCopy, METH_O, "The URL itself: it is immutable."},
@@ -237,7 +244,7 @@ PyObject* NewURL(TScratch& AScratch, std::u16string_view AText, PyObject* ATextO
   self->Fields[0] = ProtocolStr(uri.Protocol());
   for (std::size_t i = 1; i < kFields.size(); ++i) self->Fields[i] = NewStr((uri.*kFields[i].Get)());
   self->IPVersion = NewRef(IPVersionStr(uri.IPVersion()));
-  self->Fragment = uri.Bookmark().empty() ? NewStr(Fragment(uri)) : NewRef(self->Fields[8]);
+  self->Fragment = uri.Bookmark().empty() ? NewStr(urlkit::Fragment(uri)) : NewRef(self->Fields[8]);
   return owner.release().ptr();
 }
 
@@ -263,7 +270,7 @@ PyTypeObject GURLType = [] {
       ">>> url.protocol, url.username, url.host, url.port, url.path, url.document\n"
       "('http', 'u', 'h', '8', '/a/', 'b.htm')\n"
       ">>> url.params, url.query, dict(url.query), url.fragment\n"
-      "('x=1&y', [('x', '1'), ('y', '')], {'x': '1', 'y': ''}, 'top')\n"
+      "('x=1&y#top', [('x', '1'), ('y', '')], {'x': '1', 'y': ''}, 'top')\n"
       ">>> url.parent\n"
       "URL('http://h:8/a/')\n"
       ">>> str(URL('HTTP://[::1]:80/a/?q=1#f'))\n"

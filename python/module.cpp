@@ -42,6 +42,7 @@ void MakeNames() {
   GNames.IPVersion = intern("ipVersion");
   GNames.Normalized = intern("normalized");
   GNames.Query = intern("query");
+  GNames.Fragment = intern("fragment");
   GNames.Key = intern("key");
   GNames.Value = intern("value");
   GNames.IPv4 = intern("IPv4");
@@ -161,6 +162,8 @@ PyObject* Parse(PyObject* AURL) {
     Put(d, GNames.Normalized, NewStr(url));
   }
   Put(d, GNames.Query, QueryDicts(uri.Params()));
+  const std::u16string_view fragment = urlkit::Fragment(uri);
+  if (!fragment.empty()) Put(d, GNames.Fragment, NewStr(fragment));
   return out.release().ptr();
 }
 
@@ -189,7 +192,7 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
     const TField* field = nullptr;
     for (const TField& f : kFields)
       if (std::equal(name.begin(), name.end(), f.Name, f.Name + std::char_traits<char>::length(f.Name))) field = &f;
-    if (field == nullptr && name != u"ipVersion" && name != u"normalized")
+    if (field == nullptr && name != u"ipVersion" && name != u"normalized" && name != u"fragment")
       throw py::value_error("unknown field \"" + Shown(key) + "\"");
     if (!PyUnicode_Check(value.ptr()))
       throw py::type_error("field \"" + Shown(key) + "\" is not a string but " + Py_TYPE(value.ptr())->tp_name);
@@ -199,12 +202,12 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
       const std::u16string version = ToUtf16(value, "ipVersion");
       if (version != u"IPv4" && version != u"IPv6") throw py::value_error("ipVersion is neither \"IPv4\" nor \"IPv6\"");
       uri.SetIPVersion(version == u"IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // normalized is what parse derived; composing does not read it
+    } // normalized and fragment are what parse derived; composing does not read them
   }
   IdURI::TIdURIOptionalFieldsSet optional;
   if (AAuth) optional.Include(IdURI::ofAuthInfo);
   if (ABookmark) optional.Include(IdURI::ofBookmark);
-  return FromUtf16(uri.GetFullURI(optional));
+  return FromUtf16(urlkit::ComposeChecked(uri, optional));
 }
 
 PyObject* ComposeCall(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
@@ -261,9 +264,10 @@ PyMethodDef kFunctions[] = {
      "parents($module, text, /, max_depth=None)\n--\n\n"
      "The enclosing directory URLs of text, nearest first, up to the site root, as the window\n"
      "lists them: characters up to U+0020 are trimmed from both ends first, and each parent is\n"
-     "derived from the one before. The port and the brackets of an IPv6 host are kept; user\n"
-     "information, parameters and bookmark never reach a result. At most the max_depth nearest\n"
-     "ones when max_depth is an int (0 gives []). Empty list for empty text or a site root.\n"
+     "derived from the one before. Each keeps the server as written (the port, and the brackets\n"
+     "of an IPv6 host); user information, parameters and bookmark never reach a result. At most\n"
+     "the max_depth nearest ones when max_depth is an int (0 gives []). Empty list for empty text\n"
+     "or a site root.\n"
      "Raises only TypeError (text not a str) and ValueError (max_depth below 0).\n\n"
      "A path of d segments lists d lines that together hold about d times half the text: the\n"
      "80 KB of 'http://h/' + 'a/' * 40000 list 40,000 strs of 1.6 GB in all. iter_parents gives\n"
@@ -285,9 +289,9 @@ PyMethodDef kFunctions[] = {
      "['http://h/a/b/', 'http://h/a/', 'http://h/']\n"},
     {"parent", kFast<&Parent>, kFastFlags,
      "parent($module, /, url, trailing_slash=True)\n--\n\n"
-     "The URL of the directory that encloses url: the server (protocol, \"://\", the host, in\n"
-     "brackets when url has them, and \":\" with the port when url has one) and the path up to its\n"
-     "last \"/\" (one trailing \"/\" of the path dropped first); without that \"/\" when\n"
+     "The URL of the directory that encloses url: its server (protocol, \"://\", host, in brackets\n"
+     "when IPv6, and \":\" port when there is one), then the path up to its last \"/\" (one\n"
+     "trailing \"/\" of the path dropped first); without that \"/\" when\n"
      "trailing_slash is false. url is used as given (not trimmed). Empty when url is not at least\n"
      "two code units longer than that server. Raises only TypeError, for a url that is not a str.\n\n"
      ">>> parent('http://h/a/b.htm'), parent('http://h/a/', trailing_slash=False), parent('http://h/')\n"
@@ -297,10 +301,11 @@ PyMethodDef kFunctions[] = {
      "The fields of url as a dict, raw (nothing decoded): protocol, username, password, host,\n"
      "port, path, document, params, bookmark; ipVersion (\"IPv6\" when the host was in brackets,\n"
      "else \"IPv4\"); normalized (url with backslashes turned into \"/\" up to the query); query\n"
-     "(params split at \"&\", each piece at its first \"=\", as {\"key\": ..., \"value\": ...}; a piece\n"
-     "without \"=\" has an empty value, empty pieces are skipped, no params give []). A missing\n"
-     "part is \"\". Raises only TypeError, for a url that is not a str. URL(url) holds the same\n"
-     "fields as attributes.\n\n"
+     "(params up to their first \"#\", split at \"&\", each piece at its first \"=\", as\n"
+     "{\"key\": ..., \"value\": ...}; a piece without \"=\" has an empty value, empty pieces are\n"
+     "skipped, no params give []); fragment (the bookmark, or else what follows the first \"#\"\n"
+     "of the params). A missing part is \"\". Raises only TypeError, for a url that is not a\n"
+     "str. URL(url) holds the same fields as attributes, and the query as (key, value) tuples.\n\n"
      ">>> fields = parse('http://u@[::1]:8/a\\\\b.htm?x=1&y')\n"
      ">>> fields['host'], fields['ipVersion'], fields['path'], fields['document'], fields['normalized']\n"
      "('::1', 'IPv6', '/a/', 'b.htm', 'http://u@[::1]:8/a/b.htm?x=1&y')\n"
@@ -309,12 +314,21 @@ PyMethodDef kFunctions[] = {
     {"compose", kFast<&ComposeCall>, kFastFlags,
      "compose($module, /, fields, auth=False, bookmark=False)\n--\n\n"
      "The URL of the fields, keyed as parse gives them (a missing one is empty), concatenated\n"
-     "as stored: nothing is escaped, and a default port (80 http, 443 https, 21 ftp) is left out.\n"
-     "User information only with auth, the bookmark only with bookmark. ipVersion (\"IPv4\" or\n"
-     "\"IPv6\") sets the IP version; normalized and query are ignored.\n\n"
+     "as stored: nothing is escaped, an IPv6 host is written in brackets, and a default port\n"
+     "(80 http, 443 https, 21 ftp) is left out. User information only with auth, the bookmark\n"
+     "only with bookmark. ipVersion (\"IPv4\" or \"IPv6\") sets the IP version; normalized, query\n"
+     "and fragment are ignored.\n\n"
+     "Each field written is checked first, as urlkit compose checks it, so that the URL reads\n"
+     "back with the same fields: a protocol of a letter, then letters, digits, \"+\", \"-\", \".\";\n"
+     "a port of digits; a path, or without one a document, that starts with \"/\"; no \"/\", \"?\",\n"
+     "\"#\", \"\\\", \"@\", \"[\", \"]\", space or (outside brackets) \":\" in the host; no \"?\", \"#\"\n"
+     "or \"\\\" in path and document; no \"/\", \"?\", \"#\", \"\\\" or \"[\" in the user information\n"
+     "(nor \":\" in the username); a bookmark without \"/\" and after a path when there are no\n"
+     "params; no control character anywhere.\n\n"
      "Raises URIError with the library's message when protocol or host is empty (protocol\n"
-     "first); ValueError for an unknown field or an ipVersion other than \"IPv4\"/\"IPv6\";\n"
-     "TypeError for a value that is not str.\n\n"
+     "first), or with one that names the field that fails a check (\"port must be digits\");\n"
+     "ValueError for an unknown field or an ipVersion other than \"IPv4\"/\"IPv6\"; TypeError\n"
+     "for a value that is not str.\n\n"
      ">>> compose({'protocol': 'https', 'host': 'h', 'port': '443', 'path': '/d/', 'bookmark': 'b'})\n"
      "'https://h/d/'\n"
      ">>> compose(parse('http://u@h/a.htm#b'), auth=True, bookmark=True)\n"
@@ -407,7 +421,8 @@ PYBIND11_MODULE(_urllist, m) {
                                  {GNames.Fields[8], empty.ptr()},
                                  {GNames.IPVersion, GNames.IPv4},
                                  {GNames.Normalized, empty.ptr()},
-                                 {GNames.Query, Py_None}});
+                                 {GNames.Query, Py_None},
+                                 {GNames.Fragment, empty.ptr()}});
   GPairTemplate = MakeTemplate({{GNames.Key, empty.ptr()}, {GNames.Value, empty.ptr()}});
 
   m.add_object("URIError", py::handle(MakeURIError()));

@@ -1,33 +1,22 @@
 #include "rtl/Utf.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <limits>
+
+#include "rtl/Ascii.h"
 
 namespace rtl {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Four bytes spread into four 16-bit lanes, as UTF-16 code units in a
-// little-endian word.
-inline std::uint64_t Widen(std::uint32_t ABytes) noexcept {
-  std::uint64_t x = ABytes;
-  x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
-  return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
-}
-
-// Length of the well-formed UTF-8 sequence at ABytes[i], or 0 if there is
-// none. The second-byte ranges are those of the Unicode standard's table of
-// well-formed sequences; they exclude overlongs, surrogates and values
-// above U+10FFFF.
-std::size_t SequenceAt(std::string_view ABytes, std::size_t i, char32_t& ACode) {
-  TUtf8Lead seq = Utf8Lead(static_cast<unsigned char>(ABytes[i]));
-  if (!seq.Valid || ABytes.size() - i < seq.Need + 1) return 0;
+// Length of the well-formed UTF-8 sequence at AIn, of the ALeft bytes from
+// there, or 0 if there is none. The second-byte ranges are those of the
+// Unicode standard's table of well-formed sequences; they exclude
+// overlongs, surrogates and values above U+10FFFF.
+std::size_t SequenceAt(const char* AIn, std::size_t ALeft, char32_t& ACode) noexcept {
+  TUtf8Lead seq = Utf8Lead(static_cast<unsigned char>(AIn[0]));
+  if (!seq.Valid || ALeft < seq.Need + 1) return 0;
   for (std::size_t k = 1; k <= seq.Need; ++k)
-    if (!Utf8Continue(seq, static_cast<unsigned char>(ABytes[i + k]))) return 0;
+    if (!Utf8Continue(seq, static_cast<unsigned char>(AIn[k]))) return 0;
   ACode = seq.Bits;
   return seq.Need + 1;
 }
@@ -35,36 +24,38 @@ std::size_t SequenceAt(std::string_view ABytes, std::size_t i, char32_t& ACode) 
 } // namespace
 
 void AppendUtf8(std::string& AOut, char32_t ACode) {
-  if (IsSurrogate(ACode) || ACode > 0x10FFFF) ACode = kReplacement;
-  if (ACode < 0x80) {
-    AOut.push_back(static_cast<char>(ACode));
-  } else if (ACode < 0x800) {
-    const char s[2] = {static_cast<char>(0xC0 | (ACode >> 6)), static_cast<char>(0x80 | (ACode & 0x3F))};
-    AOut.append(s, 2);
-  } else if (ACode < 0x10000) {
-    const char s[3] = {static_cast<char>(0xE0 | (ACode >> 12)), static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)),
-                       static_cast<char>(0x80 | (ACode & 0x3F))};
-    AOut.append(s, 3);
-  } else {
-    const char s[4] = {static_cast<char>(0xF0 | (ACode >> 18)), static_cast<char>(0x80 | ((ACode >> 12) & 0x3F)),
-                       static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)), static_cast<char>(0x80 | (ACode & 0x3F))};
-    AOut.append(s, 4);
+  char bytes[4];
+  AOut.append(bytes, static_cast<std::size_t>(PutUtf8(bytes, ACode) - bytes));
+}
+
+char* PutUtf8(char* AOut, std::u16string_view AText) noexcept {
+  const char16_t* in = AText.data();
+  const char16_t* const end = in + AText.size();
+  while (in != end) {
+    if (*in < 0x80) { // an ASCII run, a block at a time; the room of three bytes a unit holds it
+      const std::size_t n = detail::NarrowAscii(in, static_cast<std::size_t>(end - in), AOut);
+      in += n;
+      AOut += n;
+      continue;
+    }
+    char32_t code = *in++;
+    if (IsHighSurrogate(code) && in != end && IsLowSurrogate(*in)) code = SurrogatePairValue(char16_t(code), *in++);
+    AOut = PutUtf8(AOut, code); // a lone surrogate becomes U+FFFD
   }
+  return AOut;
 }
 
 void AppendUtf8(std::string& AOut, std::u16string_view AText) {
-  AOut.reserve(AOut.size() + AText.size());
-  for (std::size_t i = 0; i < AText.size(); ++i) {
-    const char16_t c = AText[i];
-    if (c < 0x80) {
-      AOut.push_back(static_cast<char>(c));
-    } else if (IsSurrogatePairAt(AText, i)) {
-      AppendUtf8(AOut, SurrogatePairValue(c, AText[i + 1]));
-      ++i;
-    } else {
-      AppendUtf8(AOut, char32_t(c)); // a lone surrogate becomes U+FFFD
-    }
-  }
+  // Sized for ASCII first, which needs one byte a unit and is nearly every
+  // text; only a text that is not all ASCII takes room for three a unit
+  // after its ASCII start.
+  const std::size_t start = AOut.size();
+  AOut.resize(start + AText.size());
+  const std::size_t ascii = detail::NarrowAscii(AText.data(), AText.size(), AOut.data() + start);
+  if (ascii == AText.size()) return;
+  AOut.resize(start + ascii + 3 * (AText.size() - ascii));
+  const char* const end = PutUtf8(AOut.data() + start + ascii, AText.substr(ascii));
+  AOut.resize(static_cast<std::size_t>(end - AOut.data()));
 }
 
 std::string Utf16ToUtf8(std::u16string_view AText) {
@@ -73,67 +64,65 @@ std::string Utf16ToUtf8(std::u16string_view AText) {
   return out;
 }
 
-bool AppendUtf16(std::u16string& AOut, std::string_view ABytes) {
-  // Never more code units than bytes: sized once, written through a
-  // pointer, cut to length at the end.
-  const std::size_t start = AOut.size();
-  AOut.resize(start + ABytes.size());
-  char16_t* out = AOut.data() + start;
-  const char* src = ABytes.data();
-  for (std::size_t i = 0; i < ABytes.size();) {
-    // Eight ASCII bytes at once, tested and widened as one word.
-    if (std::endian::native == std::endian::little && i + 8 <= ABytes.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, src + i, 8);
-      if ((word & 0x8080808080808080u) == 0) {
-        const std::uint64_t units[2] = {Widen(static_cast<std::uint32_t>(word)),
-                                        Widen(static_cast<std::uint32_t>(word >> 32))};
-        std::memcpy(out, units, 16);
-        out += 8;
-        i += 8;
-        continue;
-      }
-    }
-    const auto c0 = static_cast<unsigned char>(ABytes[i]);
-    if (c0 < 0x80) { // the common case, kept out of SequenceAt
-      *out++ = c0;
-      ++i;
+namespace {
+
+// The rest of a text whose ASCII start, AFrom bytes, is already at
+// AOut[AStart, AStart + AFrom): decoded at the units after it, which are
+// one per byte of ABytes, and AOut then cut to the units written. False,
+// with AOut cut back to AStart, when a byte sequence is ill-formed. Out of
+// line, so that the all-ASCII calls stay small. No step writes more units
+// than it reads bytes, so each ASCII run has the room it needs.
+[[gnu::noinline]] bool DecodeRest(std::u16string& AOut, std::size_t AStart, std::string_view ABytes,
+                                  std::size_t AFrom) noexcept {
+  const char* in = ABytes.data() + AFrom;
+  const char* const end = ABytes.data() + ABytes.size();
+  char16_t* out = AOut.data() + AStart + AFrom;
+  while (in != end) {
+    if (static_cast<unsigned char>(*in) < 0x80) { // an ASCII run, a block at a time
+      const std::size_t n = detail::WidenAscii(in, static_cast<std::size_t>(end - in), out);
+      in += n;
+      out += n;
       continue;
     }
     char32_t code;
-    const std::size_t n = SequenceAt(ABytes, i, code);
+    const std::size_t n = SequenceAt(in, static_cast<std::size_t>(end - in), code);
     if (n == 0) {
-      AOut.resize(start);
+      AOut.resize(AStart);
       return false;
     }
     out = PutUtf16(out, code);
-    i += n;
+    in += n;
   }
   AOut.resize(static_cast<std::size_t>(out - AOut.data()));
   return true;
 }
 
+} // namespace
+
+bool AppendUtf16(std::u16string& AOut, std::string_view ABytes) {
+  // Never more code units than bytes: sized once, written through a
+  // pointer, cut to length at the end.
+  const std::size_t start = AOut.size();
+  AOut.resize(start + ABytes.size());
+  const std::size_t ascii = detail::WidenAscii(ABytes.data(), ABytes.size(), AOut.data() + start);
+  return ascii == ABytes.size() || DecodeRest(AOut, start, ABytes, ascii);
+}
+
 std::optional<std::u16string> Utf8ToUtf16(std::string_view ABytes) {
-  std::u16string out;
-  if (!AppendUtf16(out, ABytes)) return std::nullopt;
+  std::optional<std::u16string> out(std::in_place, ABytes.size(), u'\0'); // made in place, returned as it is
+  const std::size_t ascii = detail::WidenAscii(ABytes.data(), ABytes.size(), out->data());
+  if (ascii != ABytes.size() && !DecodeRest(*out, 0, ABytes, ascii)) out.reset();
   return out;
 }
 
 std::size_t FindInvalidUtf8(std::string_view ABytes) {
   for (std::size_t i = 0; i < ABytes.size();) {
     char32_t code;
-    const std::size_t n = SequenceAt(ABytes, i, code);
+    const std::size_t n = SequenceAt(ABytes.data() + i, ABytes.size() - i, code);
     if (n == 0) return i;
     i += n;
   }
   return std::string_view::npos;
-}
-
-std::u16string_view Trim(std::u16string_view AText) {
-  std::size_t b = 0, e = AText.size();
-  while (b < e && AText[b] <= u' ') ++b;
-  while (e > b && AText[e - 1] <= u' ') --e;
-  return AText.substr(b, e - b);
 }
 
 std::u16string Decimal(std::size_t AValue) {

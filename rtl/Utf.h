@@ -83,16 +83,45 @@ constexpr char16_t* PutUtf16(char16_t* AOut, char32_t ACode) noexcept {
   return AOut;
 }
 
-/// Appends the UTF-8 form of one scalar value (U+FFFD for a surrogate or a
-/// value above U+10FFFF).
+/// Writes the UTF-8 form of one scalar value at AOut, one to four bytes
+/// (those of U+FFFD for a surrogate or a value above U+10FFFF), and returns
+/// the position after them.
+constexpr char* PutUtf8(char* AOut, char32_t ACode) noexcept {
+  if (IsSurrogate(ACode) || ACode > 0x10FFFF) ACode = 0xFFFD;
+  if (ACode < 0x80) {
+    *AOut++ = static_cast<char>(ACode);
+  } else if (ACode < 0x800) {
+    *AOut++ = static_cast<char>(0xC0 | (ACode >> 6));
+    *AOut++ = static_cast<char>(0x80 | (ACode & 0x3F));
+  } else if (ACode < 0x10000) {
+    *AOut++ = static_cast<char>(0xE0 | (ACode >> 12));
+    *AOut++ = static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    *AOut++ = static_cast<char>(0x80 | (ACode & 0x3F));
+  } else {
+    *AOut++ = static_cast<char>(0xF0 | (ACode >> 18));
+    *AOut++ = static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
+    *AOut++ = static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    *AOut++ = static_cast<char>(0x80 | (ACode & 0x3F));
+  }
+  return AOut;
+}
+
+/// Writes the UTF-8 form of a UTF-16 text at AOut, which must have room for
+/// three bytes per code unit (a surrogate pair's four bytes come from two
+/// units), and returns the position after it; lone surrogates become
+/// U+FFFD. ASCII runs go over many units at a time.
+char* PutUtf8(char* AOut, std::u16string_view AText) noexcept;
+
+/// Appends the UTF-8 form of one scalar value, as PutUtf8 writes it.
 void AppendUtf8(std::string& AOut, char32_t ACode);
 
 /// Appends the UTF-8 form of a UTF-16 text; lone surrogates become U+FFFD.
 void AppendUtf8(std::string& AOut, std::u16string_view AText);
 std::string Utf16ToUtf8(std::u16string_view AText);
 
-/// Appends the UTF-16 form of well-formed UTF-8. Returns false, and leaves
-/// AOut as it was, when any byte sequence is ill-formed.
+/// Appends the UTF-16 form of well-formed UTF-8, ASCII runs many bytes at a
+/// time. Returns false, and leaves AOut as it was, when any byte sequence
+/// is ill-formed.
 bool AppendUtf16(std::u16string& AOut, std::string_view ABytes);
 
 /// The UTF-16 form of well-formed UTF-8, or nothing for ill-formed input.
@@ -103,8 +132,15 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view ABytes);
 std::size_t FindInvalidUtf8(std::string_view ABytes);
 
 /// Drops every leading and trailing code unit at or below U+0020 (space and
-/// the control characters); U+00A0, U+3000 and other spaces stay.
-std::u16string_view Trim(std::u16string_view AText);
+/// the control characters); U+00A0, U+3000 and other spaces stay. Inline:
+/// the listing trims every URL it is given, and the call cost more than the
+/// two tests a URL without blanks takes.
+inline std::u16string_view Trim(std::u16string_view AText) {
+  std::size_t b = 0, e = AText.size();
+  while (b < e && AText[b] <= u' ') ++b;
+  while (e > b && AText[e - 1] <= u' ') --e;
+  return std::u16string_view(AText.data() + b, e - b);
+}
 
 /// The decimal digits of AValue, without sign or grouping ("0" for 0).
 std::u16string Decimal(std::size_t AValue);

@@ -8,10 +8,14 @@
 # build/bench, apart from the test build), times every row of uri_bench
 # with interleaved repetitions, counts instructions per item under
 # callgrind, and prints the table. Then times urlkit parents against the
-# same job in plain Python, with -j 1, 2, 4, 8 and all cores against cat
-# writing the same output, the Python
+# same job in plain Python, counts the instructions per URL of whole
+# urlkit parents, get and parse runs, times urlkit parents with -j 1, 2,
+# 4, 8 and all cores against cat writing the same output, the Python
 # package urllist against plain Python, and examples/dask_parents.py on
 # local clusters of 1, 2, 4, 8 and all cores against urlkit -j of as many.
+# Last, the web page's figures: its module's size, its ready time from
+# loopback and its worker's listing rate against urlkit's on kasztp.txt of
+# the shared URL corpus.
 #
 # Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
 # generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
@@ -47,6 +51,13 @@ python3 bench/parents_vs_python.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_U
   | tee "$out/parents.txt"
 
 echo
+echo "== urlkit parents, get and parse with -j 1: instructions per URL of the whole process" >&2
+corpus=()
+[ -n "${URLLIST_BENCH_CORPUS:-}" ] && corpus=(--corpus "$URLLIST_BENCH_CORPUS")
+/usr/bin/python3 bench/urlkit_instructions.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" "${corpus[@]}" \
+  | tee "$out/urlkit-instructions.md"
+
+echo
 echo "== urlkit parents with -j 1, 2, 4, 8 and all cores, against cat" >&2
 /usr/bin/python3 bench/jobs.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" | tee "$out/jobs.md"
 
@@ -65,3 +76,8 @@ if cmake --build "$build" --target help | grep -q urllist_python; then
 else
   echo "== no Python package (python3-dev, pybind11-dev): its steps are skipped" >&2
 fi
+
+echo
+echo "== the web page: size, ready time, listing in its worker against urlkit parents -j 1" >&2
+scripts/web.sh build >/dev/null
+/usr/bin/python3 bench/web.py build/web "$build/cli/urlkit" | tee "$out/web.md"

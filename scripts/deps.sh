@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages a job needs, only when some are missing.
 #
-#   scripts/deps.sh run|test|package|bench|fuzz|icon ...
+#   scripts/deps.sh run|test|package|bench|fuzz|icon|web ...
 #
 # Runs apt-get as root, or through sudo.
 set -euo pipefail
@@ -23,6 +23,9 @@ manual=(man-db groff-base zsh)
 style=(clang-format shellcheck python3-flake8 doxygen)
 # The Public Suffix List and libpsl, which the matcher is compared with.
 suffixes=(publicsuffix libpsl-dev)
+# The web page: emscripten (whose tools need node-acorn), node for its
+# tests, eslint, and the browser test's Chromium driven from Python.
+web=(cmake ninja-build emscripten nodejs node-acorn eslint chromium chromium-driver python3-selenium python3-pytest)
 pkgs=()
 for job in "$@"; do
   case $job in
@@ -30,13 +33,14 @@ for job in "$@"; do
     run)   pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest) ;;
     test)  pkgs+=("${common[@]}" "${cross[@]}" "${display[@]}" googletest libgtest-dev
                   libgmock-dev libbenchmark-dev clang libclang-rt-14-dev "${python[@]}"
-                  "${packaging[@]}" "${manual[@]}" "${style[@]}" "${suffixes[@]}") ;;
+                  "${packaging[@]}" "${manual[@]}" "${style[@]}" "${suffixes[@]}" "${web[@]}") ;;
     bench) pkgs+=("${common[@]}" libbenchmark-dev valgrind time liburiparser-dev
                   libboost-url1.81-dev libcurl4-openssl-dev "${python[@]}") ;;
-    # The .deb carries the Python module for Debian's python3.
-    package) pkgs+=("${common[@]}" "${cross[@]}" "${packaging[@]}" python3-dev pybind11-dev) ;;
+    # The .deb carries the Python module for Debian's python3; the web zip its page.
+    package) pkgs+=("${common[@]}" "${cross[@]}" "${packaging[@]}" python3-dev pybind11-dev "${web[@]}") ;;
     fuzz)  pkgs+=("${common[@]}" clang libclang-rt-14-dev) ;;
     icon)  pkgs+=(python3 librsvg2-bin imagemagick) ;;
+    web)   pkgs+=("${web[@]}") ;;
     *) echo "deps.sh: unknown job '$job'" >&2; exit 2 ;;
   esac
 done

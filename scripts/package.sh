@@ -4,7 +4,9 @@
 #   urllist-<version>-win64.zip   the windows preset: urllist.exe, urlkit.exe,
 #                                 README.md, LICENSE.txt, THIRD-PARTY.txt
 #   urllist_<version>_amd64.deb   the native preset, installed under /usr
-# With --test it also builds the package tests and runs them on those two
+#   urllist-web-<version>.zip     the web preset: the page, its WebAssembly
+#                                 module and the licences, to serve as it is
+# With --test it also builds the package tests and runs them on those
 # files (what CI does): lintian, the contents, and each package unpacked
 # and used as a user would.
 #
@@ -49,6 +51,14 @@ cmake --build "$windows" -j"$jobs"
 (cd "$windows" && cpack -G ZIP -B "$dist" >/dev/null)
 rm -rf "$dist/_CPack_Packages"
 
+echo "== package: web zip"
+web=$root/build/package/web
+cmake --preset web -B "$web" -DURLLIST_WEB_TESTS=OFF -DURLLIST_PACKAGE_TESTS=$test -DURLLIST_DIST_DIR="$dist" \
+      -DURLLIST_WEB_DIR="$web/page" >/dev/null
+cmake --build "$web" -j"$jobs"
+(cd "$web" && cpack -G ZIP -B "$dist" >/dev/null)
+rm -rf "$dist/_CPack_Packages"
+
 ls -l "$dist"
 
 if [ "$test" = ON ]; then
@@ -59,4 +69,6 @@ if [ "$test" = ON ]; then
   # and stops the server.
   source "$root/scripts/wine-vars.sh"
   WINEPREFIX=$urllist_test_prefix ctest --test-dir "$windows" --output-on-failure -j"$jobs"
+  echo "== package: test the web zip"
+  ctest --test-dir "$web" --output-on-failure -j"$jobs"
 fi

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks the style of every language and builds the API reference, then
 # builds everything and runs every test: the native preset (the
-# documented examples among its tests), then the windows preset with its
-# tests under Wine, the release packages and their tests, then the
-# sanitizer suite and a minute of each fuzz target. Exits non-zero when
-# any fails.
+# documented examples among its tests), the web page, then the windows
+# preset with its tests under Wine, the release packages and their tests,
+# then the sanitizer suite and a minute of each fuzz target. Exits
+# non-zero when any fails.
 #
 #   scripts/test.sh
 set -euo pipefail
@@ -33,6 +33,11 @@ echo "== apidoc"
 
 echo "== native: build and test"
 cmake --workflow --preset native
+
+# The page: its module under node against the urlkit just built, the page
+# in headless Chromium, and its JavaScript's lint. Under a minute.
+echo "== web: build and test"
+cmake --workflow --preset web
 
 # The tests under Wine; their fixture starts and stops the Wine server.
 echo "== windows: build and test under Wine"

@@ -138,9 +138,9 @@ std::size_t LastUnit(const char16_t* AText, std::size_t AFrom, std::size_t ATo, 
 // when it is large enough (a record parsed again stops allocating) and is
 // otherwise replaced once by one of the final size. append is the lean
 // path of std::basic_string for this: no aliasing test, no old contents.
-void Store(std::u16string& AField, const char16_t* AFrom, std::size_t ALength) {
+void Store(std::u16string& AField, Text AValue) {
   AField.clear();
-  AField.append(AFrom, ALength);
+  AField.append(AValue.data(), AValue.size());
 }
 
 } // namespace
@@ -153,11 +153,20 @@ void TIdURI::NormalizePath(std::u16string& APath) {
   NormalizeFrom(APath.data(), APath.size(), NormalizeStart(APath, APath.find(u':')));
 }
 
-void TIdURI::SetURI(std::u16string_view AURI) {
-  Store(FURI, AURI.data(), AURI.size());
-  char16_t* const t = FURI.data();
-  const std::size_t n = FURI.size();
-  FIPVersion = Id_IPv4;
+namespace {
+
+// The parts of a URL, in the order of the record's fields.
+enum class TPart { Protocol, Username, Password, Host, Port, Path, Document, Params, Bookmark };
+
+// The parse of the n code units at t, which are normalized in place on the
+// way. It hands each part it finds to AOut.Set(part, view of t) and names
+// each part the text lacks in AOut.Clear(part), every part once, and calls
+// AOut.IPv6() for a host in brackets: SetURI stores the parts in the
+// record's fields, Split keeps the views. Written once for both and
+// inlined into each, so that neither pays for the other's form.
+template <class TOut>
+[[gnu::always_inline]] inline void SplitText(char16_t* const t, const std::size_t n, TOut& AOut) {
+  auto view = [t](std::size_t AFrom, std::size_t ATo) { return Text(t + AFrom, ATo - AFrom); };
 
   // Where "://" stands, when the text has one. In nearly every URL it is
   // the first ":", and then the backslash scan starts right after it, at
@@ -170,31 +179,26 @@ void TIdURI::SetURI(std::u16string_view AURI) {
     p = colon;
     normalizing = true;
   } else {
-    NormalizeFrom(t, n, NormalizeStart(FURI, colon));
-    p = FURI.find(u"://", colon == npos ? 0 : colon);
+    NormalizeFrom(t, n, NormalizeStart(Text(t, n), colon));
+    p = Text(t, n).find(u"://", colon == npos ? 0 : colon);
   }
-  const Text W = FURI; // FURI stays as it is from here on
+  const Text W(t, n); // stays as it is from here on
 
   if (p == npos) {
     // Relative form: only path, document, parameters and bookmark.
     Text rest = W;
     if (const std::size_t q = Pos(u'?', rest); q > 0) {
-      FParams.assign(rest.substr(q));
+      AOut.Set(TPart::Params, rest.substr(q));
       rest = rest.substr(0, q - 1);
     } else {
-      FParams.clear();
+      AOut.Clear(TPart::Params);
     }
     const std::size_t s = RPosSlash(rest);
-    Fpath.assign(rest.substr(0, s));
+    AOut.Set(TPart::Path, rest.substr(0, s));
     rest.remove_prefix(s);
-    const Text document = Fetch(rest, u'#');
-    FDocument.assign(document);
-    FBookmark.assign(rest);
-    FProtocol.clear();
-    FUserName.clear();
-    FPassword.clear();
-    FHost.clear();
-    FPort.clear();
+    AOut.Set(TPart::Document, Fetch(rest, u'#'));
+    AOut.Set(TPart::Bookmark, rest);
+    for (TPart part : {TPart::Protocol, TPart::Username, TPart::Password, TPart::Host, TPart::Port}) AOut.Clear(part);
     return;
   }
 
@@ -216,10 +220,13 @@ void TIdURI::SetURI(std::u16string_view AURI) {
     switch (ch) {
     case u'#': normalizing = false; break; // the scan of backslashes ends
     case u'@':
-      if (at == npos) { // the first "@" ends the user information
+      // The last "@" ends the user information, so that a raw "@" in a
+      // password stays in it; but not one after a "[", which belongs to
+      // the bracketed host (http://u@[a@b]/).
+      if (open == npos) {
         at = i;
-        userColon = hostColon;
-        hostColon = open = close = npos;
+        if (userColon == npos) userColon = hostColon; // the first ":" of the user information
+        hostColon = close = npos;
       }
       break;
     case u':':
@@ -261,54 +268,112 @@ void TIdURI::SetURI(std::u16string_view AURI) {
   }
   const std::size_t end = i; // the first "?" after "://", or n
 
-  Store(FProtocol, t, p);
+  AOut.Set(TPart::Protocol, view(0, p));
 
   std::size_t hostStart = authority;
   if (at != npos) {
     hostStart = at + 1;
     const std::size_t nameEnd = userColon == npos ? at : userColon;
-    Store(FUserName, t + authority, nameEnd - authority);
+    AOut.Set(TPart::Username, view(authority, nameEnd));
     // A password is only meaningful after a user name.
-    if (nameEnd > authority && userColon != npos) Store(FPassword, t + userColon + 1, at - userColon - 1);
-    else FPassword.clear();
+    if (nameEnd > authority && userColon != npos) AOut.Set(TPart::Password, view(userColon + 1, at));
+    else AOut.Clear(TPart::Password);
   } else {
-    FUserName.clear();
-    FPassword.clear();
+    AOut.Clear(TPart::Username);
+    AOut.Clear(TPart::Password);
   }
 
   if (open != npos && close != npos && close > open) {
-    Store(FHost, t + open + 1, close - open - 1);
+    AOut.Set(TPart::Host, view(open + 1, close));
     // The port follows the first ":" after the "]"; what stands between
     // the "]" and that ":" is dropped.
     const std::size_t portColon = W.substr(0, authorityEnd).find(u':', close + 1);
-    if (portColon == npos) FPort.clear();
-    else Store(FPort, t + portColon + 1, authorityEnd - portColon - 1);
-    FIPVersion = Id_IPv6;
+    if (portColon == npos) AOut.Clear(TPart::Port);
+    else AOut.Set(TPart::Port, view(portColon + 1, authorityEnd));
+    AOut.IPv6();
   } else if (hostColon != npos) {
-    Store(FHost, t + hostStart, hostColon - hostStart);
-    Store(FPort, t + hostColon + 1, authorityEnd - hostColon - 1);
+    AOut.Set(TPart::Host, view(hostStart, hostColon));
+    AOut.Set(TPart::Port, view(hostColon + 1, authorityEnd));
   } else {
-    Store(FHost, t + hostStart, authorityEnd - hostStart);
-    FPort.clear();
+    AOut.Set(TPart::Host, view(hostStart, authorityEnd));
+    AOut.Clear(TPart::Port);
   }
 
   std::size_t documentStart;
   if (lastSlash == npos) {
-    Fpath.assign(1, u'/');
+    AOut.Set(TPart::Path, u"/");
     documentStart = end; // nothing left between authority and parameters
   } else {
-    Store(Fpath, t + authorityEnd, lastSlash + 1 - authorityEnd);
+    AOut.Set(TPart::Path, view(authorityEnd, lastSlash + 1));
     documentStart = lastSlash + 1;
   }
   if (hash == npos) {
-    Store(FDocument, t + documentStart, end - documentStart);
-    FBookmark.clear();
+    AOut.Set(TPart::Document, view(documentStart, end));
+    AOut.Clear(TPart::Bookmark);
   } else {
-    Store(FDocument, t + documentStart, hash - documentStart);
-    Store(FBookmark, t + hash + 1, end - hash - 1);
+    AOut.Set(TPart::Document, view(documentStart, hash));
+    AOut.Set(TPart::Bookmark, view(hash + 1, end));
   }
-  if (end < n) Store(FParams, t + end + 1, n - end - 1);
-  else FParams.clear();
+  if (end < n) AOut.Set(TPart::Params, view(end + 1, n));
+  else AOut.Clear(TPart::Params);
+}
+
+// The parts as views, for Split.
+struct TToViews {
+  TIdURISplit& Split;
+  Text& Part(TPart APart) noexcept {
+    switch (APart) {
+    case TPart::Protocol: return Split.Protocol;
+    case TPart::Username: return Split.Username;
+    case TPart::Password: return Split.Password;
+    case TPart::Host: return Split.Host;
+    case TPart::Port: return Split.Port;
+    case TPart::Path: return Split.Path;
+    case TPart::Document: return Split.Document;
+    case TPart::Params: return Split.Params;
+    case TPart::Bookmark: break;
+    }
+    return Split.Bookmark;
+  }
+  void Set(TPart APart, Text AValue) noexcept { Part(APart) = AValue; }
+  void Clear(TPart) noexcept {} // a new split is empty
+  void IPv6() noexcept { Split.IPVersion = Id_IPv6; }
+};
+
+} // namespace
+
+TIdURISplit TIdURI::Split(std::u16string& AText) {
+  TIdURISplit split;
+  TToViews out{split};
+  SplitText(AText.data(), AText.size(), out);
+  return split;
+}
+
+void TIdURI::SetURI(std::u16string_view AURI) {
+  // The parts into the fields, each replaced.
+  struct TToFields {
+    TIdURI& URI;
+    std::u16string& Part(TPart APart) noexcept {
+      switch (APart) {
+      case TPart::Protocol: return URI.FProtocol;
+      case TPart::Username: return URI.FUserName;
+      case TPart::Password: return URI.FPassword;
+      case TPart::Host: return URI.FHost;
+      case TPart::Port: return URI.FPort;
+      case TPart::Path: return URI.Fpath;
+      case TPart::Document: return URI.FDocument;
+      case TPart::Params: return URI.FParams;
+      case TPart::Bookmark: break;
+      }
+      return URI.FBookmark;
+    }
+    void Set(TPart APart, Text AValue) { Store(Part(APart), AValue); }
+    void Clear(TPart APart) noexcept { Part(APart).clear(); }
+    void IPv6() noexcept { URI.FIPVersion = Id_IPv6; }
+  } out{*this};
+  Store(FURI, AURI);
+  FIPVersion = Id_IPv4;
+  SplitText(FURI.data(), FURI.size(), out);
 }
 
 } // namespace IdURI

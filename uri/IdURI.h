@@ -20,12 +20,18 @@
 ///   A "#" counts only in the document text: http://h/a/b.htm#s gives the
 ///   Bookmark "s", while http://h/a?x#s leaves "x#s" in Params.
 ///
+///   The user information ends at the last "\@" of the authority, so that
+///   http://u:p\@ss\@h/ gives the Password "p\@ss" and the Host "h"; when the
+///   authority holds a "[", only an "\@" before the first "[" counts, and
+///   http://u\@[a\@b]/ keeps the bracketed Host "a\@b".
+///
 /// The parse is a tolerant splitter: it never fails, never decodes percent
 /// escapes, changes no letter case and checks no field. A missing delimiter
 /// gives empty fields. Text without "://" takes the relative form: only
 /// Path, Document, Params and Bookmark are filled.
 ///
-/// The way back is a plain concatenation of the stored fields:
+/// The way back is a plain concatenation of the stored fields, an IPv6 host
+/// in brackets:
 ///
 /// ```cpp
 ///   u.GetFullURI();                 // u"http://user:pw@host:8080/a/b/page.htm?x=1#top"
@@ -137,6 +143,13 @@ public:
   const char* ClassName() const noexcept override { return "EIdURIException"; }
 };
 
+/// The fields of a URL as views into its text, split as SetURI splits it:
+/// for a caller that reads a few fields of many URLs and needs no copies.
+struct TIdURISplit {
+  std::u16string_view Protocol, Username, Password, Host, Port, Path, Document, Params, Bookmark;
+  TIdIPVersion IPVersion = Id_IPv4;
+};
+
 class TIdURI {
 public:
   /// An empty record: every text empty, Id_IPv4.
@@ -147,6 +160,12 @@ public:
   /// Replaces every field by the split of AURI (see the header comment).
   /// Never throws. AURI itself is not modified; its normalized copy is kept.
   void SetURI(std::u16string_view AURI);
+
+  /// The parse without a record: normalizes AText in place, as NormalizePath
+  /// does, and splits it as SetURI does into views of AText, which stay
+  /// valid while AText is not changed (a Path of "/" that the URL does not
+  /// spell out views a constant instead). Never throws.
+  static TIdURISplit Split(std::u16string& AText);
 
   /// Turns backslashes into "/" from just after the first ":" (or from the
   /// start, without a ":") up to the first "?" or "#". Two separators right
@@ -160,11 +179,13 @@ public:
   /// GetPathAndParams() ["#" Bookmark]. User information is written only with
   /// ofAuthInfo and a non-empty Username (an empty Password writes no ":");
   /// the bookmark only with ofBookmark and when it is not empty. The host is
-  /// written as stored, so no brackets come back for IPv6. The port is left
-  /// out when empty, or when it is the default port of the protocol, compared
-  /// as text ("80" for HTTP, "443" for HTTPS, "21" for FTP; the protocol
-  /// matched ignoring ASCII letter case, so HTTP:80 goes but http:080 stays).
-  /// No "/" is inserted before the path.
+  /// written as stored, in brackets when IPVersion is Id_IPv6, so that
+  /// http://[::1]:8/ comes back as it was; a host that begins with "["
+  /// already is written as it stands. The port is left out when empty, or
+  /// when it is the default port of the protocol, compared as text ("80" for
+  /// HTTP, "443" for HTTPS, "21" for FTP; the protocol matched ignoring ASCII
+  /// letter case, so HTTP:80 goes but http:080 stays). No "/" is inserted
+  /// before the path.
   ///
   /// Throws EIdURIException with "プロトコル フィールドが空です" when Protocol
   /// is empty (tested first), then with "ホスト フィールドが空です" when Host is

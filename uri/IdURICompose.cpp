@@ -45,28 +45,53 @@ std::u16string TIdURI::GetFullURI(TIdURIOptionalFieldsSet AOptionalFields) const
   const bool port = !FPort.empty() && !IsDefaultPort(FProtocol, FPort);
   const bool params = !FParams.empty();
   const bool bookmark = AOptionalFields.Contains(ofBookmark) && !FBookmark.empty();
+  // An IPv6 host without its brackets would read back as host and port;
+  // one stored with them by hand is written as it stands.
+  const bool brackets = FIPVersion == Id_IPv6 && FHost.front() != u'[';
 
-  // Sized once, then filled: no reallocation while appending.
+  // Sized once, then written through a pointer: cheaper than appends,
+  // which test the capacity each time.
   std::size_t size = FProtocol.size() + 3 + FHost.size() + Fpath.size() + FDocument.size();
+  if (brackets) size += 2;
   if (auth) size += FUserName.size() + 1;
   if (password) size += 1 + FPassword.size();
   if (port) size += 1 + FPort.size();
   if (params) size += 1 + FParams.size();
   if (bookmark) size += 1 + FBookmark.size();
 
-  std::u16string result;
-  result.reserve(size);
-  result.append(FProtocol).append(u"://");
+  std::u16string result(size, u'\0');
+  char16_t* w = result.data();
+  auto put = [&w](std::u16string_view AText) {
+    std::char_traits<char16_t>::copy(w, AText.data(), AText.size());
+    w += AText.size();
+  };
+  put(FProtocol);
+  put(u"://");
   if (auth) {
-    result.append(FUserName);
-    if (password) result.append(1, u':').append(FPassword);
-    result.push_back(u'@');
+    put(FUserName);
+    if (password) {
+      *w++ = u':';
+      put(FPassword);
+    }
+    *w++ = u'@';
   }
-  result.append(FHost);
-  if (port) result.append(1, u':').append(FPort);
-  result.append(Fpath).append(FDocument);
-  if (params) result.append(1, u'?').append(FParams);
-  if (bookmark) result.append(1, u'#').append(FBookmark);
+  if (brackets) *w++ = u'[';
+  put(FHost);
+  if (brackets) *w++ = u']';
+  if (port) {
+    *w++ = u':';
+    put(FPort);
+  }
+  put(Fpath);
+  put(FDocument);
+  if (params) {
+    *w++ = u'?';
+    put(FParams);
+  }
+  if (bookmark) {
+    *w++ = u'#';
+    put(FBookmark);
+  }
   return result;
 }
 

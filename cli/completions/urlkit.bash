@@ -68,7 +68,7 @@ _urlkit() {
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   elif [[ $command == get && $operands -eq 0 ]]; then
     local placeholders="{protocol} {username} {password} {host} {port} {path} {document} {params}
-      {bookmark} {url} {parent} {query: {query-all: {decoded:"
+      {bookmark} {url} {parent} {fragment} {query: {query-all: {decoded:"
     mapfile -t COMPREPLY < <(compgen -W "$placeholders" -- "$cur")
     compopt -o nospace 2>/dev/null
   fi

@@ -4,7 +4,7 @@ from typing import Any, Mapping, TypedDict
 __version__: str
 
 class URIError(ValueError):
-    """Composition failed: the protocol or the host is empty."""
+    """Composition failed: the protocol or the host is empty, or a field would make another URL."""
 
 class QueryPair(TypedDict):
     key: str
@@ -23,6 +23,7 @@ class Fields(TypedDict):
     ipVersion: str
     normalized: str
     query: list[QueryPair]
+    fragment: str
 
 def parents(text: str, /) -> list[str]:
     """Enclosing directory URLs of text (trimmed), nearest first. Never raises."""
@@ -31,10 +32,13 @@ def parent(url: str, trailing_slash: bool = True) -> str:
     """The enclosing directory URL of url, or "" when there is none. Never raises."""
 
 def parse(url: str, /) -> Fields:
-    """The raw fields of url, with ipVersion, normalized and query. Never raises."""
+    """The raw fields of url, with ipVersion, normalized, query and fragment. Never raises."""
 
 def compose(fields: Mapping[str, Any], auth: bool = False, bookmark: bool = False) -> str:
-    """The URL of fields. Raises URIError (no protocol or host), ValueError, TypeError."""
+    """The URL of fields, each checked to read back as given.
+
+    Raises URIError (no protocol or host, or a field that names the check it
+    fails), ValueError, TypeError."""
 
 def path_encode(text: str, /) -> str:
     """Percent-encoded for a path. Raises ValueError for a lone surrogate."""

@@ -94,6 +94,21 @@ TEST(ListParentURLs, FeedsEachResultBackUntilEmpty) {
       {u"http://U:P@host:81/a/b", "http://host:81/a/\nhttp://host:81/\n"},
       {u"http://host/?x", "http://host\n"},
       {u"http://host\\a\\b.htm", "http://host/a/\nhttp://host/\n"},
+      // The user information ends at its last "@": no part of a password
+      // shows, and every line names the same server.
+      {u"http://user:secret@pw@h/x/y", "http://h/x/\nhttp://h/\n"},
+      {u"http://a@b@c/d/e", "http://c/d/\nhttp://c/\n"},
+      {u"https://@test@test@example:800/x/", "https://example:800/\n"},
+      {u"http://u@[a@b]/x/y", "http://[a@b]/x/\nhttp://[a@b]/\n"},
+      // Lines whose server the parent writes otherwise than the text (an
+      // empty port, text around the brackets), and a "#" in what reads as
+      // user information, which keeps a backslash from turning into "/"
+      // until the line without it is parsed.
+      {u"http://h:/a/b/c", "http://h/a/b/\nhttp://h/a/\nhttp://h/\n"},
+      {u"http://[::1]x:81/a/b/c", "http://[::1]:81/a/b/\nhttp://[::1]:81/a/\nhttp://[::1]:81/\n"},
+      {u"http://u#x@h\\y/a\\b/c/d", "http://h\\y/a\\b/c/\nhttp://h/y/a/b/\nhttp://h/y/a/\nhttp://h/y/\nhttp://h/\n"},
+      {u"u#x@h\\y/a\\b/c/d", "://u#x@h\\y/a\\b/c/\n://h\\y/a\\b/\n://h/y/a/\n://h/y/\n://h/\n"},
+      {u"x[::1]@h/a/b", "://x[::1]@h/a/\n://[::1]/\n"},
       // Each result is parsed again and names the same server.
       {u"http://[::1]/a/b.htm", "http://[::1]/a/\nhttp://[::1]/\n"},
       {u"http://[::1]:8080/a/b/c", "http://[::1]:8080/a/b/\nhttp://[::1]:8080/a/\nhttp://[::1]:8080/\n"},
@@ -129,7 +144,7 @@ TEST(ListParentURLs, CallbackSeesTheSameLinesInOrder) {
   EXPECT_EQ(seen, ListParentURLs(u"http://host/a/b/c.htm"));
 }
 
-TEST(ListParentURLsProperty, TerminatesAndShrinksFromTheSecondCallOn) {
+TEST(ListParentURLsProperty, GivesTheLinesOfTheLoopAndShrinksFromTheSecondCallOn) {
   static const std::u16string alphabet = u":/\\?#@[]:/\\?#@[]ab.1 \t\xD800\xDC00";
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> len(0, 60);
@@ -141,12 +156,14 @@ TEST(ListParentURLsProperty, TerminatesAndShrinksFromTheSecondCallOn) {
     std::vector<std::u16string> listed;
     lister.List(s, [&](std::u16string_view ALine) { listed.emplace_back(ALine); });
     ASSERT_EQ(listed, ListParentURLs(s)) << U8(s);
-    std::u16string current = s;
+    std::u16string current(rtl::Trim(s));
+    std::vector<std::u16string> looped; // the lines of the window's loop
     std::size_t calls = 0;
     for (;;) {
       std::u16string next = GetParentURL(current, true);
       ++calls;
       if (next.empty()) break;
+      looped.push_back(next);
       if (calls >= 2) {
         ASSERT_LT(next.size(), current.size()) << U8(s);
       }
@@ -154,6 +171,7 @@ TEST(ListParentURLsProperty, TerminatesAndShrinksFromTheSecondCallOn) {
       current = std::move(next);
       ASSERT_LE(calls, s.size() + 3) << U8(s);
     }
+    ASSERT_EQ(listed, looped) << U8(s);
   }
 }
 

@@ -104,7 +104,11 @@ TEST(ForEachQueryPair, SplitsAtAmpersandsAndTheFirstEqualsSkippingEmptyPieces) {
       {u"&&a=1&&&b&", u"a=1;b=;"},
       {u"&", u""},
       {u"q=a%20b+c&x=%", u"q=a%20b+c;x=%;"}, // nothing decoded
-      {u"a=1#f", u"a=1#f;"},
+      // The first "#" ends the query: what follows is the fragment.
+      {u"a=1#f", u"a=1;"},
+      {u"a=1&b#f&c=2", u"a=1;b=;"},
+      {u"#a=1", u""},
+      {u"a=#", u"a=;"},
   };
   for (const auto& c : cases) {
     std::u16string pairs;
@@ -113,6 +117,22 @@ TEST(ForEachQueryPair, SplitsAtAmpersandsAndTheFirstEqualsSkippingEmptyPieces) {
     });
     EXPECT_EQ(pairs, c.pairs) << ::testing::PrintToString(std::string(c.params.begin(), c.params.end()));
   }
+}
+
+TEST(Fragment, IsTheBookmarkOrElseWhatFollowsTheFirstHashOfTheParams) {
+  struct Case {
+    std::u16string url, fragment;
+  } const cases[] = {
+      {u"http://h/a.htm#top", u"top"},  {u"http://h/s?q=1#top", u"top"},
+      {u"http://h/s?q=1#a#b", u"a#b"},  {u"http://h/a.htm#b?q=1#c", u"b"}, // the bookmark first
+      {u"http://h/a.htm#?q=1#c", u"c"},                                    // an empty bookmark is none
+      {u"http://h/s?q=1#", u""},        {u"http://h/s?q=1", u""},
+      {u"http://h/a#b/c.htm", u""}, // a "#" in the path is no fragment
+      {u"page.htm#top", u"top"},        {u"", u""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(std::u16string(urlkit::Fragment(IdURI::TIdURI(c.url))), c.fragment)
+        << ::testing::PrintToString(std::string(c.url.begin(), c.url.end()));
 }
 
 TEST(AppendJsonString, EscapesWhatJsonRequiresAndKeepsTheRest) {
@@ -142,27 +162,82 @@ TEST(AppendJsonString, EscapesWhatJsonRequiresAndKeepsTheRest) {
 }
 
 // The writer stands in for a JSON library's dump, so its bytes must be the
-// library's: every code unit below U+0100 alone, then seeded random texts
-// of controls, quotes, non-ASCII and surrogates, halves included.
+// library's.
+std::string LibraryJson(std::u16string_view AText) {
+  return nlohmann::json(rtl::Utf16ToUtf8(AText)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Every code unit below U+0100 alone, then seeded random texts of
+// controls, quotes, non-ASCII and surrogates, halves included, long
+// enough for the blocks of eight units the writer looks through and for
+// the last block, which overlaps the one before.
 TEST(AppendJsonString, GivesTheBytesOfTheJsonLibrary) {
-  auto reference = [](std::u16string_view AText) {
-    return nlohmann::json(rtl::Utf16ToUtf8(AText)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  };
   for (char16_t c = 0; c < 0x100; ++c) {
     std::string out;
     urlkit::AppendJsonString(out, std::u16string(1, c));
-    EXPECT_EQ(out, reference(std::u16string(1, c))) << int(c);
+    EXPECT_EQ(out, LibraryJson(std::u16string(1, c))) << int(c);
   }
   constexpr char16_t kUnits[] = {u'\0', u'\x01', u'\n',   u'\x1f',   u' ',      u'"',      u'\\',     u'a',
                                  u'/',  u'\x7f', u'\x80', u'\u00e9', u'\u65e5', u'\xD83D', u'\xDE00', u'\xFFFD'};
   std::mt19937 random(20261221);
   for (int round = 0; round < 2000; ++round) {
-    std::u16string text(random() % 12, u' ');
-    for (char16_t& c : text) c = kUnits[random() % std::size(kUnits)];
+    std::u16string text(random() % 40, u' ');
+    // Mostly plain, so that long runs come up between the escapes.
+    for (char16_t& c : text)
+      c = round % 2 ? kUnits[random() % std::size(kUnits)] : random() % 8 ? u'a' : kUnits[random() % std::size(kUnits)];
     std::string out;
     urlkit::AppendJsonString(out, text);
-    EXPECT_EQ(out, reference(text));
+    EXPECT_EQ(out, LibraryJson(text));
   }
+}
+
+// One unit at every place of plain texts of every length up to five
+// blocks: each kind that JSON escapes, and the first ones it does not.
+TEST(AppendJsonString, AnEscapeAtEveryPlace) {
+  for (std::size_t n = 1; n <= 40; ++n) {
+    for (std::size_t at = 0; at < n; ++at) {
+      for (const char16_t c : {u'"', u'\\', u'\0', u'\x1f', u' ', u'\x7f', u'\u00e9', u'\uffff'}) {
+        std::u16string text(n, u'p');
+        text[at] = c;
+        std::string out;
+        urlkit::AppendJsonString(out, text);
+        EXPECT_EQ(out, LibraryJson(text)) << n << ", " << at << ", " << int(c);
+      }
+    }
+  }
+}
+
+// A long text is written in pieces of 4096 units: a surrogate pair, an
+// escape or a lone surrogate at each place around the end of a piece.
+TEST(AppendJsonString, LongTextsAcrossTheEndsOfThePieces) {
+  for (std::size_t before = 4093; before <= 4097; ++before) {
+    for (const std::u16string_view tail : {u"\xD83D\xDE00z", u"\"\n", u"\xD83Dz", u"\xDE00"}) {
+      std::u16string text(before, u'a');
+      text.append(tail).append(5000, u'\u00e9');
+      std::string out;
+      urlkit::AppendJsonString(out, text);
+      EXPECT_EQ(out, LibraryJson(text)) << before;
+    }
+  }
+}
+
+// A line of many pieces grows its room as it goes, from an empty buffer,
+// and a shorter line in the same buffer after it is only that line.
+TEST(TJsonLine, GrowsItsRoomAndStartsEachLineAtTheStart) {
+  std::string buffer;
+  std::string expected;
+  {
+    urlkit::TJsonLine line(buffer);
+    for (int i = 0; i < 200; ++i) {
+      const std::u16string text(static_cast<std::size_t>(i), i % 3 ? u'x' : u'\n');
+      line.Raw(",").String(text);
+      expected += ",";
+      urlkit::AppendJsonString(expected, text);
+    }
+    EXPECT_EQ(line.Text(), expected);
+  }
+  urlkit::TJsonLine line(buffer);
+  EXPECT_EQ(line.Raw("{").String(u"a\"b").Raw("}").Text(), "{\"a\\\"b\"}");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 """The urllist package against urlkit built from the same tree, input for
 input, on the fuzz seed lists and on the URL corpus: parents, parse,
-encode and decode must give what urlkit prints.
+compose, encode and decode must give what urlkit prints.
 
 urlkit reads UTF-8 lines, so inputs that hold a lone surrogate, a CR or an
 LF cannot reach it and are left to the package's own table."""
@@ -130,4 +130,22 @@ def test_percent(inputs, option, function):
             continue
         assert number not in errors, (text, errors[number])
         pieces.append(as_printed(result) + "\n")
+    agree(output, inputs, pieces)
+
+
+def test_compose(inputs):
+    # Each parse composed again, with user information and bookmark: the
+    # same URL, or the same error for the same field.
+    records = [json.dumps(urllist.parse(t), ensure_ascii=False) for t in inputs]
+    output, errors = urlkit(["compose", "--auth", "--bookmark", "-"], records)
+    pieces = []
+    for number, text in enumerate(inputs, 1):
+        try:
+            result = urllist.compose(urllist.parse(text), auth=True, bookmark=True)
+        except urllist.URIError as e:
+            assert errors.get(number) == str(e), text
+            pieces.append("")
+            continue
+        assert number not in errors, (text, errors[number])
+        pieces.append(result + "\n")
     agree(output, inputs, pieces)

@@ -24,6 +24,8 @@ HOST_EMPTY = "ホスト フィールドが空です"
     ("http://host/?x", ["http://host"]),
     ("http://host\\a\\b.htm", ["http://host/a/", "http://host/"]),
     ("http://U:P@host/a/b.htm?q=/x/y#f", ["http://host/a/", "http://host/"]),
+    ("http://user:secret@pw@h/x/y", ["http://h/x/", "http://h/"]),  # the last "@" ends the password
+    ("http://u@[a@b]/x/y", ["http://[a@b]/x/", "http://[a@b]/"]),
     ("dir1/dir2/page.htm", ["://dir1/dir2/", "://dir1/"]),
     ("abcde", ["://"]),
     ("http://h/\ud800/x.htm", ["http://h/\ud800/", "http://h/"]),
@@ -73,29 +75,37 @@ def test_parent(url, with_slash, without_slash):
 
 
 # protocol|username|password|host|port|path|document|params|bookmark|ipVersion,
-# then normalized and the query pairs.
-@pytest.mark.parametrize("url, fields, normalized, query", [
+# then normalized, the query pairs and the fragment.
+@pytest.mark.parametrize("url, fields, normalized, query, fragment", [
+    # Query pairs stop at the first "#" of the params, and the fragment is
+    # the bookmark, or else what follows that "#".
     ("http://u:p@h:81/a/b.htm?q#f", "http|u|p|h|81|/a/|b.htm|q#f||IPv4",
-     "http://u:p@h:81/a/b.htm?q#f", [("q#f", "")]),
-    ("http://h/a/b.htm#top", "http|||h||/a/|b.htm||top|IPv4", "http://h/a/b.htm#top", []),
+     "http://u:p@h:81/a/b.htm?q#f", [("q", "")], "f"),
+    ("http://h/s?q=1&t=2#top#x", "http|||h||/|s|q=1&t=2#top#x||IPv4", "http://h/s?q=1&t=2#top#x",
+     [("q", "1"), ("t", "2")], "top#x"),
+    ("http://h/a#b?c#d", "http|||h||/|a|c#d|b|IPv4", "http://h/a#b?c#d", [("c", "")], "b"),
+    ("http://h/a/b.htm#top", "http|||h||/a/|b.htm||top|IPv4", "http://h/a/b.htm#top", [], "top"),
     ("http://u:p@[::1]:8080/a\\b.htm?x=1&y", "http|u|p|::1|8080|/a/|b.htm|x=1&y||IPv6",
-     "http://u:p@[::1]:8080/a/b.htm?x=1&y", [("x", "1"), ("y", "")]),
+     "http://u:p@[::1]:8080/a/b.htm?x=1&y", [("x", "1"), ("y", "")], ""),
     ("a/b.htm?k=v=w&&=e&", "|||||a/|b.htm|k=v=w&&=e&||IPv4", "a/b.htm?k=v=w&&=e&",
-     [("k", "v=w"), ("", "e")]),
+     [("k", "v=w"), ("", "e")], ""),
     ("http://h/%41?a%20b=c+d&%26=%3D", "http|||h||/|%41|a%20b=c+d&%26=%3D||IPv4",
-     "http://h/%41?a%20b=c+d&%26=%3D", [("a%20b", "c+d"), ("%26", "%3D")]),
-    ("http://h/a\\b?c\\d", "http|||h||/a/|b|c\\d||IPv4", "http://h/a/b?c\\d", [("c\\d", "")]),
-    ("", "|||||||||IPv4", "", []),
+     "http://h/%41?a%20b=c+d&%26=%3D", [("a%20b", "c+d"), ("%26", "%3D")], ""),
+    ("http://h/a\\b?c\\d", "http|||h||/a/|b|c\\d||IPv4", "http://h/a/b?c\\d", [("c\\d", "")], ""),
+    ("", "|||||||||IPv4", "", [], ""),
+    ("http://user:secret@pw@h/x/y", "http|user|secret@pw|h||/x/|y|||IPv4", "http://user:secret@pw@h/x/y", [], ""),
+    ("http://u@[a@b]/x/y", "http|u||a@b||/x/|y|||IPv6", "http://u@[a@b]/x/y", [], ""),
     ("http://h/\udc00.htm?\ud800=\U0001f600", "http|||h||/|\udc00.htm|\ud800=\U0001f600||IPv4",
-     "http://h/\udc00.htm?\ud800=\U0001f600", [("\ud800", "\U0001f600")]),
+     "http://h/\udc00.htm?\ud800=\U0001f600", [("\ud800", "\U0001f600")], ""),
 ])
-def test_parse(url, fields, normalized, query):
+def test_parse(url, fields, normalized, query, fragment):
     got = urllist.parse(url)
     assert list(got) == ["protocol", "username", "password", "host", "port", "path", "document",
-                         "params", "bookmark", "ipVersion", "normalized", "query"]
+                         "params", "bookmark", "ipVersion", "normalized", "query", "fragment"]
     assert "|".join(got[k] for k in list(got)[:10]) == fields
     assert got["normalized"] == normalized
     assert got["query"] == [{"key": k, "value": v} for k, v in query]
+    assert got["fragment"] == fragment
 
 
 WEB = {"protocol": "http", "username": "u", "password": "p", "host": "h", "port": "80",
@@ -111,9 +121,10 @@ WEB = {"protocol": "http", "username": "u", "password": "p", "host": "h", "port"
     ({**WEB, "username": ""}, True, False, "http://h/a/b.htm?x=1"),
     ({"protocol": "HTTPS", "host": "h", "port": "443", "path": "/"}, False, False, "HTTPS://h/"),
     ({"protocol": "ftp", "host": "h", "port": "021"}, False, False, "ftp://h:021"),
-    ({"protocol": "http", "host": "::1", "path": "/", "ipVersion": "IPv6"}, False, False, "http://::1/"),
-    ({"protocol": "http", "host": "h", "normalized": "ignored", "query": [1, 2]}, False, False,
-     "http://h"),
+    ({"protocol": "http", "host": "::1", "path": "/", "ipVersion": "IPv6"}, False, False, "http://[::1]/"),
+    ({"protocol": "http", "host": "[::1]", "path": "/", "ipVersion": "IPv6"}, False, False, "http://[::1]/"),
+    ({"protocol": "http", "host": "h", "normalized": "ignored", "query": [1, 2], "fragment": "ignored"},
+     False, False, "http://h"),
     ({"protocol": "http", "host": "h", "path": "/a b/\ud800"}, False, False, "http://h/a b/\ud800"),
 ])
 def test_compose(fields, auth, bookmark, expected):
@@ -123,6 +134,9 @@ def test_compose(fields, auth, bookmark, expected):
 
 @pytest.mark.parametrize("url", [
     "http://u:p@h:81/a/b.htm?q#f", "http://u:p@h:8080/a\\b.htm?x=1&y", "https://h/a.htm#top",
+    # IPv6 hosts come back in their brackets.
+    "http://[::1]/", "http://[::1]:8080/a/b.htm", "http://u:p@[::1]:8080/a/b.htm#top",
+    "http://u@[2001:db8::7]/a/?x=1", "https://[fe80::1%25eth0]:8443/c/d.htm#sec",
 ])
 def test_compose_of_parse_gives_the_normalized_url(url):
     assert urllist.compose(urllist.parse(url), auth=True, bookmark=True) == urllist.parse(url)["normalized"]
@@ -138,6 +152,14 @@ def test_compose_of_parse_gives_the_normalized_url(url):
     ({"normalized": None}, TypeError, 'field "normalized" is not a string'),
     ({1: "x"}, TypeError, "field names must be str"),
     ({"ipVersion": "ipv6"}, ValueError, 'ipVersion is neither "IPv4" nor "IPv6"'),
+    # Fields that would make another URL, each named, as urlkit compose names them.
+    ({"protocol": "http", "host": "h", "path": "a/"}, urllist.URIError, 'path must be empty or start with "/"'),
+    ({"protocol": "http", "host": "h", "port": "abc"}, urllist.URIError, "port must be digits"),
+    ({"protocol": "http", "host": "h/x"}, urllist.URIError, 'host must not hold "/"'),
+    ({"protocol": "http", "host": "a\nb"}, urllist.URIError, "host must not hold a control character"),
+    ({"protocol": "http", "host": "::1"}, urllist.URIError, 'host must not hold ":"'),
+    ({"protocol": "http", "host": "h", "document": "a"}, urllist.URIError, 'document must start with "/"'),
+    ({"protocol": "my app", "host": "h"}, urllist.URIError, "protocol must hold only letters"),
     ("http://h/", TypeError, "fields must be a dict"),
     ([("protocol", "http")], TypeError, "fields must be a dict"),
 ])
@@ -146,6 +168,18 @@ def test_compose_errors(fields, error, message):
         urllist.compose(fields)
     assert type(raised.value) is error
     assert str(raised.value).startswith(message)
+
+
+@pytest.mark.parametrize("fields, message", [
+    ({"protocol": "http", "username": "a:b", "host": "h"}, 'username must not hold ":"'),
+    ({"protocol": "http", "username": "u", "password": "p#q", "host": "h"}, 'password must not hold "#"'),
+    ({"protocol": "http", "host": "h", "path": "/", "bookmark": "a/b"}, 'bookmark must not hold "/" without params'),
+    ({"protocol": "http", "host": "h", "bookmark": "top"}, "path must not be empty before a bookmark"),
+])
+def test_compose_checks_what_auth_and_bookmark_write(fields, message):
+    assert urllist.compose(fields).startswith("http://h")  # not written, not checked
+    with pytest.raises(urllist.URIError, match=message):
+        urllist.compose(fields, auth=True, bookmark=True)
 
 
 def test_uri_error_is_a_value_error():
@@ -165,6 +199,7 @@ def test_uri_error_is_a_value_error():
     (urllist.params_encode, "\x80\u00e9", "\x80%C3%A9"),
     (urllist.url_encode, "http://user@host:80/a b.htm#frag", "http://host/a%20b.htm"),
     (urllist.url_encode, "http://h/a b?x y+z#f", "http://h/a%20b?x%20y+z%23f"),
+    (urllist.url_encode, "http://u@[::1]:8080/a b#f", "http://[::1]:8080/a%20b"),
     (urllist.url_decode, "caf%C3%A9+%u20AC", "caf\u00e9+\u20ac"),
     (urllist.url_decode, "%7e%7E%41", "~~A"),
     (urllist.url_decode, "%zz1", "1"),

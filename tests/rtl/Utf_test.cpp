@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "rtl/Exception.h"
 
@@ -49,11 +52,12 @@ TEST(Utf, StrictDecodingRejectsIllFormedSequences) {
   EXPECT_EQ(rtl::Utf8ToUtf16("\xF4\x8F\xBF\xBF"), u"\U0010FFFF");
 }
 
-// ASCII is converted eight bytes at a time: a non-ASCII or invalid byte at
-// any offset around those blocks must still be seen.
+// ASCII is converted a block at a time (16 bytes, or 8, or a word): a
+// non-ASCII or invalid byte at any offset around those blocks must still
+// be seen, and ASCII after it must be converted again in blocks.
 TEST(Utf, EveryOffsetAroundTheAsciiBlocks) {
-  for (std::size_t before = 0; before <= 17; ++before) {
-    for (std::size_t after : {0u, 1u, 7u, 8u, 9u}) {
+  for (std::size_t before = 0; before <= 40; ++before) {
+    for (std::size_t after : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 33u}) {
       const std::string a(before, 'a'), z(after, 'z');
       const std::u16string a16(before, u'a'), z16(after, u'z');
       EXPECT_EQ(rtl::Utf8ToUtf16(a + "\xC3\xA9" + z), a16 + u"\u00e9" + z16) << before << "," << after;
@@ -63,7 +67,83 @@ TEST(Utf, EveryOffsetAroundTheAsciiBlocks) {
       std::u16string out = u"<";
       ASSERT_TRUE(rtl::AppendUtf16(out, a + z));
       EXPECT_EQ(out, u"<" + a16 + z16);
+      EXPECT_EQ(rtl::Utf16ToUtf8(a16 + u"\u00e9\u65e5" + z16), a + "\xC3\xA9\xE6\x97\xA5" + z);
+      EXPECT_EQ(rtl::Utf16ToUtf8(a16 + u"\xD800" + z16), a + "\xEF\xBF\xBD" + z);
     }
+  }
+}
+
+// The converters against a plain reading of each character in turn, with
+// the same pieces (lead table, continuation step, unit writers): on URLs
+// with non-ASCII words in them, on mostly non-ASCII text, and on seeded
+// random bytes and code units, well-formed or not.
+std::optional<std::u16string> DecodedByteByByte(std::string_view ABytes) {
+  std::u16string out;
+  for (std::size_t i = 0; i < ABytes.size();) {
+    rtl::TUtf8Lead seq = rtl::Utf8Lead(static_cast<unsigned char>(ABytes[i]));
+    if (!seq.Valid || ABytes.size() - i <= seq.Need) return std::nullopt;
+    for (std::size_t k = 1; k <= seq.Need; ++k)
+      if (!rtl::Utf8Continue(seq, static_cast<unsigned char>(ABytes[i + k]))) return std::nullopt;
+    char16_t units[2];
+    out.append(units, rtl::PutUtf16(units, seq.Bits));
+    i += seq.Need + 1;
+  }
+  return out;
+}
+
+std::string EncodedUnitByUnit(std::u16string_view AText) {
+  std::string out;
+  for (std::size_t i = 0; i < AText.size(); ++i) {
+    char32_t code = AText[i];
+    if (rtl::IsSurrogatePairAt(AText, i)) {
+      code = rtl::SurrogatePairValue(AText[i], AText[i + 1]);
+      ++i;
+    }
+    char bytes[4];
+    out.append(bytes, rtl::PutUtf8(bytes, code));
+  }
+  return out;
+}
+
+TEST(Utf, ConvertsAsEachCharacterInTurn) {
+  std::vector<std::string> texts;
+  const char* const words[] = {"index.html",
+                               "caf\xC3\xA9",
+                               "\xE6\x9D\xB1\xE4\xBA\xAC",
+                               "\xF0\x9F\x98\x80",
+                               "a-much-longer-path-segment-of-ascii",
+                               "x"};
+  std::mt19937 random(20261222);
+  for (int i = 0; i < 500; ++i) {
+    std::string url = "https://www.example.com/";
+    for (int d = static_cast<int>(random() % 6); d > 0; --d)
+      url += std::string(words[random() % std::size(words)]) + "/";
+    texts.push_back(url);
+    std::string nonAscii;
+    for (int d = static_cast<int>(random() % 8); d > 0; --d) nonAscii += words[1 + random() % 3];
+    texts.push_back(nonAscii);
+    std::string bytes(random() % 80, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() % 3 == 0 ? random() : random() & 0x7F);
+    texts.push_back(bytes);
+  }
+  for (const std::string& text : texts) {
+    const auto expected = DecodedByteByByte(text);
+    EXPECT_EQ(rtl::Utf8ToUtf16(text), expected) << testing::PrintToString(text);
+    std::u16string appended = u"<";
+    EXPECT_EQ(rtl::AppendUtf16(appended, text), expected.has_value());
+    EXPECT_EQ(std::u16string_view(appended).substr(1), expected.value_or(u"")) << testing::PrintToString(text);
+    EXPECT_EQ(appended[0], u'<');
+    if (expected) {
+      EXPECT_EQ(rtl::Utf16ToUtf8(*expected), text);
+    }
+  }
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string units(random() % 80, u'\0');
+    for (char16_t& c : units) c = static_cast<char16_t>(random() % 3 == 0 ? random() : random() & 0x7F);
+    std::string appended = "<";
+    rtl::AppendUtf8(appended, units);
+    EXPECT_EQ(std::string_view(appended).substr(1), EncodedUnitByUnit(units));
+    EXPECT_EQ(appended[0], '<');
   }
 }
 

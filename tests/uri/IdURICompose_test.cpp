@@ -91,15 +91,37 @@ INSTANTIATE_TEST_SUITE_P(Table, Compose, testing::Values(
               "http://host/p?x=1#y|http://host/p?x=1#y|http://host/p?x=1#y|http://host/p?x=1#y"},
   ComposeCase{u"http://host/p#b?x",
               "http://host/p?x#b|http://host/p?x|http://host/p?x#b|http://host/p?x"},
-  // Brackets are not added back.
+  // An IPv6 host gets its brackets back.
   ComposeCase{u"http://[::1]:8080/a/b.htm",
-              "http://::1:8080/a/b.htm|http://::1:8080/a/b.htm|http://::1:8080/a/b.htm|"
-              "http://::1:8080/a/b.htm"},
+              "http://[::1]:8080/a/b.htm|http://[::1]:8080/a/b.htm|http://[::1]:8080/a/b.htm|"
+              "http://[::1]:8080/a/b.htm"},
+  ComposeCase{u"http://u:p@[fe80::1]x:81/#f",
+              "http://u:p@[fe80::1]:81/#f|http://u:p@[fe80::1]:81/|http://[fe80::1]:81/#f|http://[fe80::1]:81/"},
+  ComposeCase{u"http://ab[c]:80/", "http://[c]/|http://[c]/|http://[c]/|http://[c]/"},
   ComposeCase{u"http://h\u00f6st/\u65e5\u672c/%41#\u8a9e?\u00e9",
               "http://h\u00f6st/\u65e5\u672c/%41?\u00e9#\u8a9e|http://h\u00f6st/\u65e5\u672c/%41?\u00e9|"
               "http://h\u00f6st/\u65e5\u672c/%41?\u00e9#\u8a9e|http://h\u00f6st/\u65e5\u672c/%41?\u00e9"}
 ));
 // clang-format on
+
+// Composing the parse with both optional fields gives the text back.
+TEST(Compose, GivesBackTheURLOfAnIPv6Host) {
+  for (const char16_t* url : {
+           u"http://[::1]/",
+           u"http://[::1]:8080/",
+           u"http://[::1]/a/b.htm",
+           u"http://[2001:db8::7]:8080/api/v2/items?fields=id",
+           u"http://u@[::1]/a/",
+           u"http://u:p@[::1]:8080/a/b.htm",
+           u"http://[::1]/a/b.htm#sec",
+           u"https://u:p@[fe80::1%25eth0]:8443/a/b/c.htm?x=1&y=2#top",
+           u"ftp://[::ffff:192.0.2.1]:2121/pub/#f",
+       }) {
+    const TIdURI u(url);
+    EXPECT_EQ(u.IPVersion(), IdURI::Id_IPv6) << rtl::Utf16ToUtf8(url);
+    EXPECT_EQ(rtl::Utf16ToUtf8(u.GetFullURI()), rtl::Utf16ToUtf8(url));
+  }
+}
 
 TEST(Compose, FieldsSetByHandAreWrittenAsStored) {
   TIdURI u(u"http://host/");
@@ -108,8 +130,14 @@ TEST(Compose, FieldsSetByHandAreWrittenAsStored) {
   EXPECT_EQ(u.GetFullURI(), u"http://hosta/b"); // no "/" is inserted
 
   TIdURI v(u"http://[::1]/");
-  v.SetHost(u"[::1]");
+  v.SetHost(u"[::1]"); // stored with its brackets: written as it stands
   EXPECT_EQ(v.GetFullURI(), u"http://[::1]/");
+  v.SetIPVersion(IdURI::Id_IPv4);
+  EXPECT_EQ(v.GetFullURI(), u"http://[::1]/");
+  v.SetHost(u"::1"); // no brackets asked for
+  EXPECT_EQ(v.GetFullURI(), u"http://::1/");
+  v.SetIPVersion(IdURI::Id_IPv6);
+  EXPECT_EQ(v.URI(), u"http://[::1]/");
 
   TIdURI w(u"http://host/");
   w.SetPassword(u"secret"); // without a user name

@@ -340,7 +340,8 @@ TEST(URLEncode, Table) {
       {u"http://host/a\\b c", u"http://host/a/b%20c"},
       {u"http://host", u"http://host/"},
       {u"http://host?x y", u"http://host/?x%20y"},
-      {u"http://[::1]:8080/a b", u"http://::1:8080/a%20b"},
+      {u"http://[::1]:8080/a b", u"http://[::1]:8080/a%20b"},
+      {u"http://u:p@[::1]:80/a b#f", u"http://[::1]/a%20b"},
       {u"http://h/\x80?\x80", u"http://h/%C2%80?\x80"},
       {u"HTTPS://h:443/\u65e5#\u672c", u"HTTPS://h/%E6%97%A5"},
   };

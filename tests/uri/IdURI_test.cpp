@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "fuzz/Reference.h"
 #include "rtl/Utf.h"
 #include "uri/IdText.h"
 
@@ -23,75 +24,32 @@ std::string Fields(const TIdURI& u) {
   return rtl::Utf16ToUtf8(s);
 }
 
+// The fields of a split, joined as Fields joins the record's; AText
+// becomes the normalized text, which the views point into.
+std::string SplitFields(std::u16string& AText) {
+  const IdURI::TIdURISplit f = TIdURI::Split(AText);
+  std::u16string s;
+  for (std::u16string_view p :
+       {f.Protocol, f.Username, f.Password, f.Host, f.Port, f.Path, f.Document, f.Params, f.Bookmark})
+    s.append(p).push_back(u'|');
+  s.append(f.IPVersion == IdURI::Id_IPv6 ? u"IPv6" : u"IPv4");
+  return rtl::Utf16ToUtf8(s);
+}
+
 // Exposes the normalized text that no accessor shows.
 struct Probe : TIdURI {
   using TIdURI::TIdURI;
   const std::u16string& Stored() const { return FURI; }
 };
 
-// The record's rules followed step by step on plain strings: slow and
-// direct, so that the parse's scans and shortcuts have something to be
-// compared with. Gives the fields as Fields does.
-std::u16string RefCut(std::u16string& AText, char16_t ADelim) {
-  const std::size_t at = AText.find(ADelim);
-  std::u16string before = AText.substr(0, at);
-  AText = at == std::u16string::npos ? u"" : AText.substr(at + 1);
-  return before;
-}
-
-std::u16string RefNormalize(std::u16string AText) {
-  auto separator = [&](std::size_t i) { return i < AText.size() && (AText[i] == u'/' || AText[i] == u'\\'); };
-  const std::size_t colon = AText.find(u':');
-  std::size_t i = 0;
-  if (colon != std::u16string::npos) i = separator(colon + 1) && separator(colon + 2) ? colon + 3 : colon + 1;
-  for (; i < AText.size() && AText[i] != u'?' && AText[i] != u'#'; ++i)
-    if (AText[i] == u'\\') AText[i] = u'/';
-  return AText;
-}
-
+// The reference parse's fields, joined as Fields joins the record's.
 std::string RefFields(std::u16string_view AText) {
-  std::u16string protocol, user, password, host, port, path, params;
-  bool ipv6 = false;
-  std::u16string w = RefNormalize(std::u16string(AText));
-  const std::size_t p = w.find(u"://");
-  const bool absolute = p != std::u16string::npos;
-  if (absolute) {
-    protocol = w.substr(0, p);
-    w.erase(0, p + 3);
-  }
-  if (const std::size_t q = w.find(u'?'); q != std::u16string::npos) {
-    params = w.substr(q + 1);
-    w.resize(q);
-  }
-  if (absolute) {
-    std::u16string a = RefCut(w, u'/');
-    if (const std::size_t at = a.find(u'@'); at != std::u16string::npos) {
-      std::u16string info = a.substr(0, at);
-      a.erase(0, at + 1);
-      user = RefCut(info, u':');
-      password = user.empty() ? u"" : info;
-    }
-    const std::size_t open = a.find(u'['), close = a.find(u']');
-    if (open != std::u16string::npos && close != std::u16string::npos && close > open) {
-      host = a.substr(open + 1, close - open - 1);
-      a.erase(0, close + 1);
-      RefCut(a, u':');
-      ipv6 = true;
-    } else {
-      host = RefCut(a, u':');
-    }
-    port = a;
-  }
-  if (const std::size_t slash = w.rfind(u'/'); slash != std::u16string::npos) {
-    path = w.substr(0, slash + 1);
-    w.erase(0, slash + 1);
-  }
-  if (absolute) path.insert(0, u"/");
-  std::u16string document = RefCut(w, u'#');
+  const fuzz::TRefFields f = fuzz::RefParse(AText);
   std::u16string all;
-  for (const std::u16string* f : {&protocol, &user, &password, &host, &port, &path, &document, &params, &w})
-    all.append(*f).push_back(u'|');
-  all.append(ipv6 ? u"IPv6" : u"IPv4");
+  for (const std::u16string* p :
+       {&f.Protocol, &f.Username, &f.Password, &f.Host, &f.Port, &f.Path, &f.Document, &f.Params, &f.Bookmark})
+    all.append(*p).push_back(u'|');
+  all.append(f.IPv6 ? u"IPv6" : u"IPv4");
   return rtl::Utf16ToUtf8(all);
 }
 
@@ -109,6 +67,9 @@ TEST_P(Parse, SplitsIntoFields) {
   TIdURI reused(u"gopher://old:1@x:9/y/z?q#b");
   reused.SetURI(c.input); // every field is replaced
   EXPECT_EQ(Fields(reused), c.fields) << rtl::Utf16ToUtf8(c.input);
+  std::u16string text = c.input; // the parse without a record
+  EXPECT_EQ(SplitFields(text), c.fields) << rtl::Utf16ToUtf8(c.input);
+  EXPECT_EQ(text, Probe(c.input).Stored());
 }
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << rtl::Utf16ToUtf8(c.input); }
@@ -133,7 +94,19 @@ INSTANTIATE_TEST_SUITE_P(Table, Parse, testing::Values(
   ParseCase{u"http://U:P@host/a/b.htm", "http|U|P|host||/a/|b.htm|||IPv4"},
   ParseCase{u"http://:P@host/a/b.htm", "http|||host||/a/|b.htm|||IPv4"},
   ParseCase{u"http://user@host/a/", "http|user||host||/a/||||IPv4"},
-  ParseCase{u"http://a@b@host/x", "http|a||b@host||/|x|||IPv4"},
+  // The last "@" ends it, so that a raw "@" in a password stays there;
+  // after a "[" an "@" belongs to the bracketed host.
+  ParseCase{u"http://a@b@host/x", "http|a@b||host||/|x|||IPv4"},
+  ParseCase{u"http://user:secret@pw@h/x/y", "http|user|secret@pw|h||/x/|y|||IPv4"},
+  ParseCase{u"https://@test@test@example:800/x/", "https|@test@test||example|800|/x/||||IPv4"},
+  ParseCase{u"http://a:b:c@d@h:1/", "http|a|b:c@d|h|1|/||||IPv4"},
+  ParseCase{u"http://:p@q@h/", "http|||h||/||||IPv4"},
+  ParseCase{u"http://u@[a@b]/x/y", "http|u||a@b||/x/|y|||IPv6"},
+  ParseCase{u"http://x@[::1]@y:2/", "http|x||::1|2|/||||IPv6"},
+  ParseCase{u"http://[a@b", "http|||[a@b||/||||IPv4"},
+  ParseCase{u"http://a]b@c[d]/", "http|a]b||d||/||||IPv6"},
+  ParseCase{u"http://h:1@2/", "http|h|1|2||/||||IPv4"},
+  ParseCase{u"http://h#x@y/", "http|h#x||y||/||||IPv4"},
   ParseCase{u"http://host/p@q:r/x", "http|||host||/p@q:r/|x|||IPv4"},
   // Ports, as written.
   ParseCase{u"http://host:8080/a/b.htm", "http|||host|8080|/a/|b.htm|||IPv4"},
@@ -246,13 +219,16 @@ TEST(ParseProperty, NeverThrowsAndSplitsAsTheReferenceDoes) {
     const std::u16string s = RandomUrlish(rng);
     std::u16string n = s;
     TIdURI::NormalizePath(n);
-    ASSERT_EQ(n, RefNormalize(s)) << rtl::Utf16ToUtf8(s);
+    ASSERT_EQ(n, fuzz::RefNormalize(s)) << rtl::Utf16ToUtf8(s);
     const Probe p(s);
     ASSERT_EQ(p.Stored(), n);
     ASSERT_EQ(Fields(p), RefFields(s)) << rtl::Utf16ToUtf8(s);
     TIdURI reused(u"gopher://old:1@[x]:9/y/z?q#b");
     reused.SetURI(s);
     ASSERT_EQ(Fields(reused), Fields(p)) << rtl::Utf16ToUtf8(s);
+    std::u16string text = s;
+    ASSERT_EQ(SplitFields(text), Fields(p)) << rtl::Utf16ToUtf8(s);
+    ASSERT_EQ(text, n);
   }
 }
 

@@ -7,17 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../RunStep.cmake)
 
-if(NOT EXISTS ${ZIP})
-  message(FATAL_ERROR "no ${ZIP}: run scripts/package.sh")
-endif()
-run("listing the zip" ${CMAKE_COMMAND} -E tar tf ${ZIP})
-string(REGEX REPLACE "\n$" "" listed "${run_output}")
-string(REPLACE "\n" ";" listed "${listed}")
-list(SORT listed)
-set(want LICENSE.txt README.md THIRD-PARTY.txt urlkit.exe urllist.exe)
-if(NOT listed STREQUAL want)
-  message(FATAL_ERROR "the zip holds \"${listed}\", expected \"${want}\"")
-endif()
+zip_holds(${ZIP} LICENSE.txt README.md THIRD-PARTY.txt urlkit.exe urllist.exe)
 
 # A folder that has never held anything, as after "Extract all".
 set(folder "${WORK_DIR}/Downloads/urllist ${VERSION}")
