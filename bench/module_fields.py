@@ -150,7 +150,8 @@ def report(label, figures, unit, fmt):
         print(f"  {name:22} {fmt(value)} {unit}, {value / base:.3f} of urlsplit's")
     parse, url = figures["parse"], figures["URL + attributes"]
     share = parse / base
-    verdicts = [f"parse at {share:.3f} of urlsplit's (target {PARSE_SHARE}: {'met' if share <= PARSE_SHARE else 'missed'})"]
+    verdicts = [f"parse at {share:.3f} of urlsplit's "
+                f"(target {PARSE_SHARE}: {'met' if share <= PARSE_SHARE else 'missed'})"]
     if unit == "instructions per URL":
         verdicts.append(f"parse at {parse:,.0f} (target {PARSE_INSTRUCTIONS:,}: "
                         f"{'met' if parse <= PARSE_INSTRUCTIONS else 'missed'})")

@@ -63,41 +63,47 @@ struct TEnough {};
 template <class TMake>
 void ListParents(TScratch& AScratch, std::u16string_view AText, std::size_t AMaxDepth, TMake&& AMake, TLines& ALines) {
   if (AMaxDepth == 0) return;
-  std::size_t lines = 0;
-  auto enough = [&] {
-    if (++lines == AMaxDepth) throw detail::TEnough();
-  };
+  // The lister takes a std::function: its callbacks capture one pointer,
+  // so that it holds them in place instead of allocating.
+  struct TState {
+    TMake& Make;
+    TLines& Lines;
+    std::size_t Left;
+    std::vector<std::u16string> Batch;
+    std::size_t Batched = 0;
+    void Enough() {
+      if (--Left == 0) throw detail::TEnough();
+    }
+    void Flush() {
+      pybind11::gil_scoped_acquire locked;
+      for (const std::u16string& line : Batch) Lines.Add(Make(line));
+      Batch.clear();
+      Batched = 0;
+    }
+  } state{AMake, ALines, AMaxDepth, {}};
   try {
     if (AText.size() < kReleaseGilFrom) {
-      AScratch.Lister.List(AText, [&](std::u16string_view ALine) {
-        ALines.Add(AMake(ALine));
-        enough();
+      AScratch.Lister.List(AText, [s = &state](std::u16string_view ALine) {
+        s->Lines.Add(s->Make(ALine));
+        s->Enough();
       });
       return;
     }
     // A long path lists lines whose lengths add up to the square of its
     // depth: a batch of lines waits in UTF-16 only up to a bounded size.
     constexpr std::size_t kBatch = std::size_t(1) << 20; // code units
-    std::vector<std::u16string> batch;
-    std::size_t batched = 0;
-    auto flush = [&] {
-      pybind11::gil_scoped_acquire locked;
-      for (const std::u16string& line : batch) ALines.Add(AMake(line));
-      batch.clear();
-      batched = 0;
-    };
     {
       pybind11::gil_scoped_release unlocked;
       try {
-        AScratch.Lister.List(AText, [&](std::u16string_view ALine) {
-          batch.emplace_back(ALine);
-          batched += ALine.size();
-          if (batched >= kBatch) flush();
-          enough();
+        AScratch.Lister.List(AText, [s = &state](std::u16string_view ALine) {
+          s->Batch.emplace_back(ALine);
+          s->Batched += ALine.size();
+          if (s->Batched >= kBatch) s->Flush();
+          s->Enough();
         });
       } catch (const detail::TEnough&) {}
     }
-    flush();
+    state.Flush();
   } catch (const detail::TEnough&) {}
 }
 

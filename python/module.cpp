@@ -71,10 +71,17 @@ struct TBound {
 };
 
 PyObject* Parents(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
-  const TBound<2> a({"parents", {"text", "max_depth"}, 1, 1}, AArgs, ANargs, AKwnames);
-  const std::size_t maxDepth = MaxDepth(a.Arg[1]);
+  PyObject* textArg = nullptr;
+  std::size_t maxDepth = kNoDepthLimit;
+  if (ANargs == 1 && AKwnames == nullptr) { // parents(text), the call made per URL, binds nothing
+    textArg = AArgs[0];
+  } else {
+    const TBound<2> a({"parents", {"text", "max_depth"}, 1, 1}, AArgs, ANargs, AKwnames);
+    textArg = a.Arg[0];
+    maxDepth = MaxDepth(a.Arg[1]);
+  }
   TScratchLease scratch;
-  const std::u16string_view text = ToUtf16(a.Arg[0], "text", scratch->Text);
+  const std::u16string_view text = ToUtf16(textArg, "text", scratch->Text);
   TLines lines;
   ListParents(*scratch, text, maxDepth, NewStr, lines);
   return lines.Release();
