@@ -59,7 +59,7 @@ inline bool RoundTrips(PyObject* AText) noexcept {
 // Python code that making a str ran) gets a scratch of its own. One that
 // grew large is given back to the allocator.
 struct TScratch {
-  std::u16string Text, Out;
+  std::u16string Text, Out, Composed;
   IdURI::TIdURI URI;
   TParentLister Lister;
 };
@@ -77,7 +77,8 @@ public:
   }
   ~TScratchLease() {
     if (FOwn) return;
-    if (GShared.Text.capacity() > kLarge || GShared.Out.capacity() > kLarge) GShared = TScratch();
+    if (GShared.Text.capacity() > kLarge || GShared.Out.capacity() > kLarge || GShared.Composed.capacity() > kLarge)
+      GShared = TScratch();
     GTaken = false;
   }
   TScratchLease(const TScratchLease&) = delete;

@@ -12,6 +12,7 @@
 #include "python/Record.h"
 
 namespace py = pybind11;
+using IdURI::TIdURI;
 using urlkit::kFields;
 
 namespace pyurllist {
@@ -228,11 +229,18 @@ PyMethodDef kMethods[] = {
 } // namespace
 
 PyObject* NewURL(TScratch& AScratch, std::u16string_view AText, PyObject* ATextObject) {
-  IdURI::TIdURI& uri = AScratch.URI;
-  uri.SetURI(AText);
-  AScratch.Out = uri.GetFullURI(); // throws for no protocol or no host
-  const bool same = SameText(AScratch.Out, AText);
-  if (!same) uri.SetURI(AScratch.Out); // the fields of the text the URL holds
+  // The text split into views in Out (normalized there), composed into
+  // Composed; when that is another text, the URL holds the fields of it.
+  std::u16string& split = AScratch.Out;
+  split.assign(AText);
+  IdURI::TIdURISplit fields = TIdURI::Split(split);
+  TIdURI::GetFullURI(fields, {IdURI::ofAuthInfo, IdURI::ofBookmark},
+                     AScratch.Composed); // throws for no protocol or host
+  const bool same = SameText(AScratch.Composed, AText);
+  if (!same) {
+    split.assign(AScratch.Composed);
+    fields = TIdURI::Split(split);
+  }
 
   TURL* self = PyObject_New(TURL, &GURLType);
   if (self == nullptr) throw py::error_already_set();
@@ -240,11 +248,19 @@ PyObject* NewURL(TScratch& AScratch, std::u16string_view AText, PyObject* ATextO
   for (PyObject*& f : self->Fields) f = nullptr;
   py::object owner = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(self));
 
-  self->Text = same && ATextObject != nullptr ? NewRef(ATextObject) : NewStr(AScratch.Out);
-  self->Fields[0] = ProtocolStr(uri.Protocol());
-  for (std::size_t i = 1; i < kFields.size(); ++i) self->Fields[i] = NewStr((uri.*kFields[i].Get)());
-  self->IPVersion = NewRef(IPVersionStr(uri.IPVersion()));
-  self->Fragment = uri.Bookmark().empty() ? NewStr(urlkit::Fragment(uri)) : NewRef(self->Fields[8]);
+  self->Text = same && ATextObject != nullptr ? NewRef(ATextObject) : NewStr(AScratch.Composed);
+  PyObject** f = self->Fields; // in kFields' order
+  f[0] = ProtocolStr(fields.Protocol);
+  f[1] = NewStr(fields.Username);
+  f[2] = NewStr(fields.Password);
+  f[3] = NewStr(fields.Host);
+  f[4] = NewStr(fields.Port);
+  f[5] = NewStr(fields.Path);
+  f[6] = NewStr(fields.Document);
+  f[7] = NewStr(fields.Params);
+  f[8] = NewStr(fields.Bookmark);
+  self->IPVersion = NewRef(IPVersionStr(fields.IPVersion));
+  self->Fragment = fields.Bookmark.empty() ? NewStr(urlkit::Fragment(fields.Bookmark, fields.Params)) : NewRef(f[8]);
   return owner.release().ptr();
 }
 

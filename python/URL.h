@@ -15,7 +15,8 @@ namespace pyurllist {
 
 extern PyTypeObject GURLType;
 
-// The URL of AText (which may view AScratch.Text, not AScratch.Out) as a
+// The URL of AText (which may view AScratch.Text, not AScratch.Out nor
+// AScratch.Composed) as a
 // new reference. ATextObject, when not null, is an exact str that NewStr
 // would make of AText: it becomes the URL's text when the composition
 // gives AText back. Throws EIdURIException when AText has no protocol or

@@ -136,41 +136,38 @@ PyObject* QueryDicts(std::u16string_view AParams) {
 
 PyObject* Parse(PyObject* AURL) {
   TScratchLease scratch;
-  const std::u16string_view url = ToUtf16(AURL, "url", scratch->Text);
-  const TIdURI& uri = scratch->URI;
-  scratch->URI.SetURI(url);
+  // Split normalizes the text in place and views its fields there: no
+  // copies into a record, and the normalized text comes with them.
+  std::u16string& url = scratch->Out;
+  url.assign(ToUtf16(AURL, "url", scratch->Text));
+  const IdURI::TIdURISplit uri = TIdURI::Split(url);
   py::object out = py::reinterpret_steal<py::object>(PyDict_Copy(GParseTemplate));
   if (!out) throw py::error_already_set();
   PyObject* d = out.ptr();
-  // In kFields' order, each accessor called straight.
+  // The template holds "" for each field and "IPv4": only others are put.
   PyObject* const* key = GNames.Fields;
   auto field = [&](PyObject* AKey, std::u16string_view AValue) {
     if (!AValue.empty()) Put(d, AKey, NewStr(AValue));
   };
-  if (!uri.Protocol().empty()) Put(d, key[0], ProtocolStr(uri.Protocol()));
-  field(key[1], uri.Username());
-  field(key[2], uri.Password());
-  field(key[3], uri.Host());
-  field(key[4], uri.Port());
-  field(key[5], uri.Path());
-  field(key[6], uri.Document());
-  field(key[7], uri.Params());
-  field(key[8], uri.Bookmark());
-  if (uri.IPVersion() == IdURI::Id_IPv6) Put(d, GNames.IPVersion, Py_NewRef(GNames.IPv6));
-  // NormalizePath turns backslashes into "/" and changes nothing else:
+  if (!uri.Protocol.empty()) Put(d, key[0], ProtocolStr(uri.Protocol));
+  field(key[1], uri.Username);
+  field(key[2], uri.Password);
+  field(key[3], uri.Host);
+  field(key[4], uri.Port);
+  field(key[5], uri.Path);
+  field(key[6], uri.Document);
+  field(key[7], uri.Params);
+  field(key[8], uri.Bookmark);
+  if (uri.IPVersion == IdURI::Id_IPv6) Put(d, GNames.IPVersion, Py_NewRef(GNames.IPv6));
+  // Normalizing turns backslashes into "/" and changes nothing else:
   // without one, the normalized text is the argument itself.
-  if (HasBackslash(AURL)) {
-    scratch->Out.assign(url);
-    TIdURI::NormalizePath(scratch->Out);
-    Put(d, GNames.Normalized, NewStr(scratch->Out));
-  } else if (PyUnicode_CheckExact(AURL) && RoundTrips(AURL)) {
+  if (!HasBackslash(AURL) && PyUnicode_CheckExact(AURL) && RoundTrips(AURL)) {
     Put(d, GNames.Normalized, Py_NewRef(AURL));
-  } else if (!url.empty()) {
-    Put(d, GNames.Normalized, NewStr(url));
+  } else {
+    field(GNames.Normalized, url);
   }
-  Put(d, GNames.Query, QueryDicts(uri.Params()));
-  const std::u16string_view fragment = urlkit::Fragment(uri);
-  if (!fragment.empty()) Put(d, GNames.Fragment, NewStr(fragment));
+  Put(d, GNames.Query, QueryDicts(uri.Params));
+  field(GNames.Fragment, urlkit::Fragment(uri.Bookmark, uri.Params));
   return out.release().ptr();
 }
 

@@ -192,6 +192,12 @@ public:
   /// empty. Changes nothing in the record.
   std::u16string GetFullURI(TIdURIOptionalFieldsSet AOptionalFields = {ofAuthInfo, ofBookmark}) const;
 
+  /// GetFullURI of the fields that AFields views (Split's, or a record's),
+  /// written into AOut, whose storage is used again: a loop over many URLs
+  /// allocates only for a URL longer than those before. AOut must not hold
+  /// what AFields views. Throws as GetFullURI.
+  static void GetFullURI(const TIdURISplit& AFields, TIdURIOptionalFieldsSet AOptionalFields, std::u16string& AOut);
+
   /// Path + Document, then "?" + Params when Params is not empty. Never throws;
   /// empty for an empty record.
   std::u16string GetPathAndParams() const;
