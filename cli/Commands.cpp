@@ -5,14 +5,15 @@
 namespace urlkit {
 
 void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, const std::string& ADescription,
-               std::string_view ABetween, std::function<TEachInput(std::vector<std::string>&)> AMake) {
+               const TLayout& ALayout, std::function<TEachInput(std::vector<std::string>&)> AMake) {
   // Never filled: declared so that --help shows the operands.
   auto shown = std::make_shared<std::vector<std::string>>();
   ACmd.add_option(AName, *shown, ADescription);
-  ACmd.callback([shown, &AContext, between = std::string(ABetween), make = std::move(AMake)] {
+  ACmd.callback([shown, &AContext, layout = ALayout, make = std::move(AMake)] {
     std::vector<std::string> operands = AContext.Operands;
+    AContext.Out.SetNull(AContext.Options.Null);
     const TEachInput each = make(operands);
-    if (each) AContext.Status = RunInputs(operands, AContext.Out, between, each);
+    if (each) AContext.Status = RunInputs(operands, AContext.Options, AContext.Out, layout, each);
   });
 }
 

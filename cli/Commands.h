@@ -9,30 +9,37 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Io.h"
+#include "cli/Inputs.h"
 #include "uri/IdURI.h"
 
 namespace urlkit {
 
 struct TContext {
   TOutput& Out;
+  TInputOptions Options; // -j, -f, -z, -u, --max-record, as parsed
   int Status = 0;
   // The chosen command's operands, as written (main fills them in before
   // CLI11 runs the command's callback; see Args.h).
   std::vector<std::string> Operands;
 };
 
+// parents: the listings separated by an empty line, an empty listing for a
+// failed input.
+inline constexpr TLayout kListings{"\n", ""};
+// Every other command: one line per input, an empty line for a failed one.
+inline constexpr TLayout kLines{"", "\n"};
+
 // Wires ACmd's operands and its run: declares the operand list AName (for
 // --help only: the operands themselves come from AContext.Operands) and
 // sets ACmd's callback. When the command runs, AMake is called once, after
 // the options are parsed, with the operands; it may take leading operands
 // of its own (get's template) and returns the per-input callback, which
-// then runs over the inputs, ABetween written between them, the status in
-// AContext. AMake returns an empty function when it has done the
+// then runs over the inputs laid out as ALayout says, the status in
+// AContext. The output's records end as -z says from before AMake on. AMake returns an empty function when it has done the
 // command's work itself and set the status. A CLI::ParseError thrown by
 // AMake is a usage error (exit status 2).
 void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, const std::string& ADescription,
-               std::string_view ABetween, std::function<TEachInput(std::vector<std::string>&)> AMake);
+               const TLayout& ALayout, std::function<TEachInput(std::vector<std::string>&)> AMake);
 
 // The --strict flag of parents, parse, get and decode, with its help text.
 void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription);

@@ -3,11 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
-#include "cli/Fields.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
+#include "uri/Fields.h"
 
 namespace urlkit {
+
+using IdURI::ComposeChecked;
+using IdURI::FindField;
+using IdURI::SetField;
 
 namespace {
 
@@ -44,21 +48,14 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   }
   if (!obj.is_object()) Fail("not a JSON object");
   for (const auto& [key, value] : obj.items()) {
-    const TField* f = FindField(key);
-    const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query" || key == "fragment";
-    if (!known) Fail("unknown field \"" + key + "\"");
     if (key == "query") { // derived from params, which is what composing reads
       if (!value.is_array()) Fail("field \"query\" is not an array");
       continue;
     }
-    if (!value.is_string()) Fail("field \"" + key + "\" is not a string");
-    const std::string& text = value.get_ref<const std::string&>();
-    if (f != nullptr) {
-      (AURI.*f->Set)(*rtl::Utf8ToUtf16(text)); // the parser checked the UTF-8
-    } else if (key == "ipVersion") {
-      if (text != "IPv4" && text != "IPv6") Fail("ipVersion is neither \"IPv4\" nor \"IPv6\"");
-      AURI.SetIPVersion(text == "IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // "normalized" and "fragment" are what parse derived; composing does not read them
+    SetField(AURI, key, [&value, &key] {
+      if (!value.is_string()) Fail("field \"" + key + "\" is not a string");
+      return *rtl::Utf8ToUtf16(value.get_ref<const std::string&>()); // the parser checked the UTF-8
+    });
   }
 }
 
@@ -105,7 +102,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
             return {};
           },
           ""));
-  AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", "",
+  AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", kLines,
             [opts, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
               IdURI::TIdURIOptionalFieldsSet optional;
               if (opts->Auth) optional.Include(IdURI::ofAuthInfo);
@@ -113,19 +110,20 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
               auto applySets = [sets = opts->Sets](IdURI::TIdURI& AURI) {
                 for (const std::string& s : sets) {
                   const std::size_t eq = s.find('=');
-                  (AURI.*FindField(std::string_view(s).substr(0, eq))->Set)(
-                      *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
+                  SetField(AURI, std::string_view(s).substr(0, eq),
+                           *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
                 }
               };
 
-              if (AOperands.empty() && AContext.Out.Options().Files.empty() && !opts->Sets.empty()) {
+              if (AOperands.empty() && AContext.Options.Files.empty() && !opts->Sets.empty()) {
                 IdURI::TIdURI uri;
                 applySets(uri);
                 try {
-                  AContext.Out.Line(ComposeChecked(uri, optional));
+                  AContext.Out.Record(ComposeChecked(uri, optional));
                   AContext.Status = 0;
                 } catch (const rtl::Exception& e) {
                   ReportError(std::string("--set: ") + e.what());
+                  if (!AContext.Options.Unique) AContext.Out.EndRecord(); // its empty record
                   AContext.Status = 1;
                 }
                 return {};
@@ -134,7 +132,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                 IdURI::TIdURI uri;
                 SetFromJson(uri, AText);
                 applySets(uri);
-                AOut.Line(ComposeChecked(uri, optional));
+                AOut.Record(ComposeChecked(uri, optional));
               };
             });
 }

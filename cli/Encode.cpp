@@ -25,7 +25,7 @@ void AddEncode(CLI::App& AApp, TContext& AContext) {
   group->add_flag_callback(
       "--url", [mode] { *mode = "url"; }, "a whole URL");
   group->require_option(1);
-  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
+  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", kLines,
             [mode](std::vector<std::string>&) -> TEachInput {
               auto encode = *mode == "path"     ? &IdURI::TIdURI::PathEncode
                             : *mode == "params" ? &IdURI::TIdURI::ParamsEncode
@@ -76,14 +76,14 @@ void AddDecode(CLI::App& AApp, TContext& AContext) {
       "With --strict, bytes that are not UTF-8 are an error for the line instead.");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "decoded bytes that are not UTF-8 are an error, not an empty line");
-  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", "",
+  AddInputs(*cmd, AContext, "TEXT", "texts; \"-\" reads one text per line from stdin", kLines,
             [strict](std::vector<std::string>&) -> TEachInput {
               const rtl::TEncoding* encoding = *strict ? &kStrictUtf8 : nullptr;
               // Each worker runs a copy, with a text of its own for all its lines.
               return [encoding, decoded = std::u16string()](std::u16string_view AText, const TInputPlace&,
                                                             TOutput& AOut) mutable {
                 IdURI::TIdURI::URLDecode(AText, decoded, encoding);
-                AOut.Line(decoded);
+                AOut.Record(decoded);
               };
             });
 }

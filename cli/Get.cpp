@@ -1,10 +1,15 @@
-#include "app/ParentURL.h"
 #include "cli/Commands.h"
-#include "cli/Fields.h"
-#include "cli/Query.h"
+#include "listing/ParentURL.h"
 #include "rtl/Utf.h"
+#include "uri/Fields.h"
+#include "uri/Query.h"
 
 namespace urlkit {
+
+using IdURI::FindField;
+using IdURI::ForEachQueryPair;
+using IdURI::Fragment;
+using IdURI::TField;
 
 namespace {
 
@@ -140,9 +145,12 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
   cmd->add_option("TEMPLATE", *shown, "what to print for each URL, e.g. '{host}'");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not a line");
-  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
-            [strict](std::vector<std::string>& AOperands) -> TEachInput {
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", kLines,
+            [strict, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
               if (AOperands.empty()) throw CLI::RequiredError("TEMPLATE");
+              // Every output line would be two.
+              if (!AContext.Options.Null && AOperands.front().find_first_of("\r\n") != std::string::npos)
+                BadTemplate("a line break in the template would split each line; use -z");
               auto pieces = std::make_shared<const std::vector<TPiece>>(CompileTemplate(AOperands.front()));
               AOperands.erase(AOperands.begin());
               // Each worker runs a copy, with a record and a text of its own for all its URLs.
@@ -152,7 +160,7 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
                 if (strict) RequireAbsolute(uri);
                 line.clear();
                 for (const TPiece& piece : *pieces) AppendValue(line, piece, uri, AText);
-                AOut.Line(line);
+                AOut.Record(line);
               };
             });
 }

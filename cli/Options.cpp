@@ -1,6 +1,38 @@
 #include "cli/Options.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace urlkit {
+
+namespace {
+
+// "1000", "64K", "64M", "1G" (K, M and G are 1024, 1024^2 and 1024^3, in
+// either case): the bytes, or nothing when AText is none of these or 0.
+std::optional<std::size_t> ParseSize(std::string_view AText) {
+  std::size_t unit = 1;
+  if (!AText.empty()) {
+    switch (AText.back()) {
+    case 'k':
+    case 'K': unit = std::size_t(1) << 10; break;
+    case 'm':
+    case 'M': unit = std::size_t(1) << 20; break;
+    case 'g':
+    case 'G': unit = std::size_t(1) << 30; break;
+    default: break;
+    }
+    if (unit != 1) AText.remove_suffix(1);
+  }
+  if (AText.empty() || AText.size() > 15 || AText.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  const std::size_t number = std::stoull(std::string(AText));
+  if (number == 0 || number > SIZE_MAX / 2 / unit) return std::nullopt;
+  return number * unit;
+}
+
+} // namespace
 
 void AddInputOptions(CLI::App& ACommand, TInputOptions& AOptions) {
   const std::string group = "Input and output";
@@ -31,6 +63,19 @@ void AddInputOptions(CLI::App& ACommand, TInputOptions& AOptions) {
                 "write each distinct output line once, at its first occurrence;\n"
                 "memory grows with the distinct lines (parents then writes no empty\n"
                 "line between listings)")
+      ->group(group);
+  ACommand
+      .add_option_function<std::string>(
+          "--max-record", [&AOptions](const std::string& AValue) { AOptions.MaxRecord = *ParseSize(AValue); },
+          "the longest input in bytes (K, M, G: KiB, MiB, GiB); a longer one is an\n"
+          "error for its record, skipped without being held (default 64M)")
+      ->type_name("SIZE")
+      ->check(CLI::Validator(
+          [](std::string& AValue) -> std::string {
+            if (ParseSize(AValue)) return {};
+            return "expected a size in bytes such as 1000, 64K or 64M, got '" + AValue + "'";
+          },
+          ""))
       ->group(group);
 }
 

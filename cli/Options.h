@@ -3,7 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Io.h"
+#include "cli/Run.h"
 
 namespace urlkit {
 

@@ -1,5 +1,5 @@
-#include "app/ParentURL.h"
 #include "cli/Commands.h"
+#include "listing/ParentURL.h"
 #include "rtl/Utf.h"
 
 namespace urlkit {
@@ -10,7 +10,7 @@ void AddParents(CLI::App& AApp, TContext& AContext) {
                                   "Listings of several inputs are separated by an empty line.");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an empty listing");
-  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "\n",
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", kListings,
             [strict](std::vector<std::string>&) -> TEachInput {
               // Each worker runs a copy, with a lister of its own for all its URLs.
               return [strict = *strict, lister = TParentLister()](std::u16string_view AText, const TInputPlace&,

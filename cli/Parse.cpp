@@ -17,7 +17,7 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
       "Splitting never fails: a missing part is an empty string.");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an object");
-  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", "",
+  AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", kLines,
             [strict](std::vector<std::string>&) -> TEachInput {
               // Each worker runs a copy, with a record and texts of its own for all its URLs.
               return [strict = *strict, uri = IdURI::TIdURI(), buffer = std::string(), normalized = std::u16string()](

@@ -14,10 +14,10 @@ void WriteErrors(std::string_view ALines) {
 
 } // namespace
 
-TPipeline::TPipeline(unsigned AWorkers, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach)
-    : FWorkers(AWorkers), FMaxHeld(2 * std::size_t(AWorkers) + 2),
-      FOwnWriter(AWorkers < std::thread::hardware_concurrency()), FOut(AOut), FNull(AOut.Options().Null),
-      FBetween(ABetween), FEach(AEach) {}
+TPipeline::TPipeline(unsigned AWorkers, bool AOwnWriter, TOutput& AOut, const TBlockRules& ARules,
+                     const TEachInput& AEach)
+    : FWorkers(AWorkers), FMaxHeld(2 * std::size_t(AWorkers) + 2), FOwnWriter(AOwnWriter), FOut(AOut),
+      FNull(AOut.Null()), FRules(ARules), FEach(AEach) {}
 
 TPipeline::~TPipeline() {
   if (FThreads.empty() && !FWriter.joinable()) return;
@@ -44,6 +44,7 @@ bool TPipeline::Push(TInputBlock&& ABlock) {
   // round instead of being freed by one thread and allocated by another.
   std::swap(slot->In, ABlock);
   ABlock.Records.clear();
+  ABlock.Long = false;
   ABlock.Error.clear();
   ABlock.Operands = nullptr;
   ABlock.OperandCount = 0;
@@ -155,8 +156,10 @@ void TPipeline::WriteDone(std::unique_lock<std::mutex>& ALock) {
 void TPipeline::Run(TSlot& ASlot, TOutput& AOut, const TEachInput& AEach) {
   TInputBlock& in = ASlot.In;
   ASlot.Count = 0;
-  if (in.Range && !in.Range->Read(in.RangeIndex, in.Records, ASlot.Count, in.Error)) in.Records.clear();
-  const bool failed = RunBlock(in, AOut, FBetween, AEach, [&](const TInputPlace* APlace, std::string_view AWhat) {
+  int error = 0;
+  if (in.Range && !in.Range->Read(in.RangeIndex, in.Records, ASlot.Count, in.Long, error))
+    in.Error = CannotRead(in.Place.File, error);
+  const bool failed = RunBlock(in, AOut, FRules, AEach, [&](const TInputPlace* APlace, std::string_view AWhat) {
     Report(ASlot, APlace, AWhat);
   });
   AOut.Flush();

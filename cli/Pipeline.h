@@ -1,5 +1,5 @@
-// The blocks of inputs that RunInputs processes, in one loop or on several
-// threads with the results written in input order.
+// The blocks of a run on several threads, with the results written in
+// input order.
 #pragma once
 
 #include <condition_variable>
@@ -14,51 +14,28 @@
 #include <thread>
 #include <vector>
 
-#include "cli/Io.h"
+#include "cli/Output.h"
+#include "cli/Run.h"
 
 namespace urlkit {
 
-// A run of consecutive inputs of one source: whole records of a stream, or
-// operands, or a block of a file that its worker reads. Place is the place
-// of the first; the others count on from it.
-struct TInputBlock {
-  std::string Records;                   // a block from TRecordReader
-  const std::string* Operands = nullptr; // or these
-  std::size_t OperandCount = 0;
-  // Or block RangeIndex of this file, read into Records by the worker. Its
-  // Place numbers its records from 0 within the block: the writer adds the
-  // number of its first one, once the blocks before are counted.
-  std::shared_ptr<const TFileRanges> Range;
-  std::size_t RangeIndex = 0;
-  TInputPlace Place{false, 0};
-  bool First = false; // holds the run's first input
-  std::string Error;  // a failure after the inputs, reported after them
-};
-
-// Where RunBlock reports a failed input: its place, or none for a failure
-// of the block (Error), and the words after it.
-using TReportInput = std::function<void(const TInputPlace*, std::string_view)>;
-
-// Runs AEach on every input of ABlock, writing ABetween before each input
-// but the run's first, and passes each failure to AReport. Returns whether
-// any input failed.
-bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach,
-              const TReportInput& AReport);
-
 // Blocks processed by up to AWorkers threads, started as blocks come, and
 // written to AOut, and their errors to stderr, in the order they were
-// pushed. With a core to spare, one writer thread writes them: a worker
-// never waits for the sink, and the writing of one block overlaps the work
-// on the next ones. With a worker on every core, a writer thread would
-// take a core from a worker whenever it woke, and the worker that finishes
-// the oldest block writes instead, with each finished block after it. At
+// pushed. With AOwnWriter, one writer thread writes them: a worker never
+// waits for the sink, and the writing of one block overlaps the work on
+// the next ones. Without, the worker that finishes the oldest block writes
+// it, with each finished block after it. OwnWriter says which a run takes:
+// a writer thread while a core is spare (with two workers it saves about a
+// tenth of the time), and the workers with a worker on every core, where a
+// writer thread would take a core from a worker whenever it woke. At
 // most a few blocks per worker are held at a time: Push waits for room. A
 // block's results wait in memory only up to kHeld bytes; past that its
 // worker waits until the blocks before it are written, and then writes
 // straight through while the block is the oldest.
 class TPipeline {
 public:
-  TPipeline(unsigned AWorkers, TOutput& AOut, std::string_view ABetween, const TEachInput& AEach);
+  TPipeline(unsigned AWorkers, bool AOwnWriter, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach);
+  static bool OwnWriter(unsigned AWorkers) noexcept { return AWorkers < std::thread::hardware_concurrency(); }
   ~TPipeline(); // stops and joins the workers when Finish was not reached
   TPipeline(const TPipeline&) = delete;
   TPipeline& operator=(const TPipeline&) = delete;
@@ -67,8 +44,8 @@ public:
   // something other than rtl::Exception): push no more, call Finish.
   bool Push(TInputBlock&& ABlock);
   // Waits for every block to be written and returns whether an input
-  // failed. Rethrows what stopped the run: EOutputClosed, or the worker's
-  // exception.
+  // failed. Rethrows what stopped the run: EOutputClosed, EOutputFailed,
+  // or the worker's exception.
   bool Finish();
 
   static constexpr std::size_t kHeld = 1024 * 1024;
@@ -107,7 +84,7 @@ private:
   const bool FOwnWriter;      // a writer thread, or the workers write
   TOutput& FOut;
   const bool FNull;
-  const std::string_view FBetween;
+  const TBlockRules& FRules;
   const TEachInput& FEach;
 
   std::mutex FMutex;

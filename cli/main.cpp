@@ -1,14 +1,14 @@
 // urlkit: the URI record's work for scripts.
 #include <algorithm>
 #include <cstdio>
-#include <cwchar>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
-#include "rtl/Utf.h"
+#include "cli/Platform.h"
 
 #ifndef URLLIST_VERSION
 #define URLLIST_VERSION "0"
@@ -19,21 +19,29 @@ namespace {
 constexpr const char* kFooter =
     "Inputs come from the operands; \"-\" reads stdin, one input per line (LF, CRLF or CR; a\n"
     "last line without one counts); then from each -f FILE in turn, read the same way. With\n"
-    "no operands and no -f, stdin is read unless it is a terminal. Input and output are\n"
-    "UTF-8. Errors name the place: \"argument N\", \"line N\" or \"FILE: line N\" (\"record N\"\n"
-    "under -z).\n"
+    "no operands and no -f, stdin is read unless it is a terminal. A UTF-8 byte-order mark\n"
+    "at the start of a file or of stdin is dropped. A file is read up to the size it had\n"
+    "when urlkit started, whatever -j is; the file that stdout writes to is not read\n"
+    "(\"FILE: input file is output file\"). Input and output are UTF-8.\n"
+    "\n"
+    "The output has exactly one record per input, in input order: a line, or for parents a\n"
+    "listing. A failed input gives an empty one, and its error on stderr names the place:\n"
+    "\"argument N\", \"line N\" or \"FILE: line N\" (\"record N\" under -z). A result that would\n"
+    "hold a line break, or a NUL under -z, is such an error.\n"
     "\n"
     "Every command takes -j N (worker threads, one per core by default; the output comes in\n"
-    "input order, the same for any N), -f FILE, -z and -u (each distinct output line once;\n"
-    "memory grows with the number of distinct lines).\n"
+    "input order, the same for any N), -f FILE, -z, -u (each distinct output line once;\n"
+    "memory grows with the number of distinct lines; a failed input then writes nothing)\n"
+    "and --max-record SIZE (64M by default).\n"
     "\n"
     "Exit status: 0 success; 1 some input failed (reported on stderr, the others are still\n"
-    "processed); 2 usage error.";
+    "processed), or stdout could not be written (reported once, and the run stops); 2 usage\n"
+    "error.";
 
 int Run(std::vector<std::string> AArgs) {
   urlkit::InitStreams();
   urlkit::TOutput out(stdout);
-  urlkit::TContext context{out, 0, {}};
+  urlkit::TContext context{out, {}, 0, {}};
 
   const std::string version = std::string("urlkit ") + URLLIST_VERSION;
   CLI::App app{"urlkit: URL parent listing, parsing, composing and percent-encoding.", "urlkit"};
@@ -50,7 +58,7 @@ int Run(std::vector<std::string> AArgs) {
   app.footer(kFooter);
   std::string names;
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
-    urlkit::AddInputOptions(*sub, out.Options());
+    urlkit::AddInputOptions(*sub, context.Options);
     const std::string own = sub->get_footer();
     sub->footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
     sub->set_version_flag("--version", version);
@@ -74,15 +82,13 @@ int Run(std::vector<std::string> AArgs) {
       app.parse(parsed);
       if (app.get_subcommands().empty()) return usageError("no command given; the commands are " + names);
     } catch (const CLI::CallForHelp&) {
-      // Help and version end in LF, -z or not.
+      // Help and version end in LF, -z or not, and are flushed below: a
+      // failed write of them fails the run too.
       out.Write(app.help() + "\n");
-      return 0;
     } catch (const CLI::CallForAllHelp&) {
       out.Write(app.help("", CLI::AppFormatMode::All) + "\n");
-      return 0;
     } catch (const CLI::CallForVersion& e) {
       out.Write(std::string(e.what()) + "\n");
-      return 0;
     } catch (const CLI::ParseError& e) {
       return usageError(e.what());
     }
@@ -95,6 +101,10 @@ int Run(std::vector<std::string> AArgs) {
     out.Flush();
   } catch (const urlkit::EOutputClosed&) {
     return context.Status == 2 ? 2 : 0; // the reader went away: nothing left to say
+  } catch (const urlkit::EOutputFailed& e) {
+    // Once, however many inputs were still to come: the run stopped there.
+    urlkit::ReportError(std::string("cannot write to standard output: ") + std::strerror(e.Errno));
+    return 1;
   } catch (const std::exception& e) {
     urlkit::ReportError(e.what());
     return 1;
@@ -104,15 +114,8 @@ int Run(std::vector<std::string> AArgs) {
 
 } // namespace
 
-#ifdef _WIN32
-// Arguments arrive as UTF-16 and are handed on as UTF-8.
-int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i)
-    args.push_back(
-        rtl::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i]))));
-  return Run(std::move(args));
-}
-#else
+// Both entry points are written out, with no #ifdef: Windows programs are
+// linked to start at wmain (-municode), where the arguments arrive as
+// UTF-16, the others at main.
+int wmain(int argc, wchar_t** argv) { return Run(urlkit::Utf8Arguments(argc, argv)); }
 int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
-#endif

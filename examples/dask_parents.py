@@ -88,12 +88,17 @@ def read_block(f, start, stop, size):
     return f.read(last - first)
 
 
-def list_lines(data):
+def list_lines(data, file_start=False):
     """The listings of the lines of data, whole lines as read_block gives
     them, joined as urlkit writes them; the number of lines; and for each
     line that is not UTF-8, its index in data and the 1-based byte of the
-    first ill-formed sequence in it."""
+    first ill-formed sequence in it. With file_start, data begins the file,
+    and a UTF-8 byte-order mark there is no text, as urlkit reads it; one
+    anywhere else stays."""
     import urllist
+
+    if file_start and data.startswith(b"\xef\xbb\xbf"):
+        data = data[3:]
 
     if not data:
         return b"", 0, []
@@ -127,7 +132,7 @@ def list_block(source, start, stop, size, part):
     import fsspec
 
     with fsspec.open(source, "rb") as f:
-        listing, count, errors = list_lines(read_block(f, start, stop, size))
+        listing, count, errors = list_lines(read_block(f, start, stop, size), file_start=start == 0)
     if count:
         with fsspec.open(part, "wb") as out:
             out.write(listing)

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/ParentURL.h"
+#include "listing/ParentURL.h"
 #include "python/Errors.h"
 #include "rtl/Utf.h"
 

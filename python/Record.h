@@ -1,15 +1,14 @@
 // The strs that parse and the URL type hand out again and again: the field
 // names, the IP versions, the common protocols. The fragment and the query
-// pairs both read as urlkit reads them (cli/Query.h).
+// pairs both read as urlkit reads them (uri/Query.h).
 #pragma once
 
 #include <Python.h>
 
 #include <string_view>
 
-#include "cli/Fields.h"
-#include "cli/Query.h"
 #include "python/Text.h"
+#include "uri/Fields.h"
 #include "uri/IdURI.h"
 
 namespace pyurllist {
@@ -17,8 +16,8 @@ namespace pyurllist {
 // The interned strs the module hands out again and again, made once when
 // the module loads (MakeNames): parse's keys in its order, the IP versions.
 struct TNames {
-  PyObject* Fields[urlkit::kFields.size()]; // protocol ... bookmark
-  PyObject* IPVersion;                      // "ipVersion"
+  PyObject* Fields[IdURI::kFields.size()]; // protocol ... bookmark
+  PyObject* IPVersion;                     // "ipVersion"
   PyObject* Normalized;
   PyObject* Query;
   PyObject* Fragment;

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ParentURL.h"
+#include "listing/ParentURL.h"
 #include "uri/IdURI.h"
 
 namespace pyurllist {

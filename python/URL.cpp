@@ -5,15 +5,16 @@
 #include <cstddef>
 #include <string>
 
-#include "app/ParentURL.h"
-#include "cli/Fields.h"
+#include "listing/ParentURL.h"
 #include "python/Errors.h"
 #include "python/Listing.h"
 #include "python/Record.h"
+#include "uri/Fields.h"
+#include "uri/Query.h"
 
 namespace py = pybind11;
 using IdURI::TIdURI;
-using urlkit::kFields;
+using IdURI::kFields;
 
 namespace pyurllist {
 
@@ -88,7 +89,7 @@ PyObject* GetQuery(PyObject* ASelf, void*) {
     TScratchLease scratch;
     const std::u16string_view params = ToUtf16(paramsStr, "params", scratch->Text);
     TLines pairs;
-    urlkit::ForEachQueryPair(params, [&](std::u16string_view AKey, std::u16string_view AValue) {
+    IdURI::ForEachQueryPair(params, [&](std::u16string_view AKey, std::u16string_view AValue) {
       py::object key = py::reinterpret_steal<py::object>(NewStr(AKey));
       py::object value = py::reinterpret_steal<py::object>(NewStr(AValue));
       PyObject* pair = PyTuple_New(2);
@@ -136,24 +137,19 @@ PyObject* URLReplace(PyObject* ASelf, PyObject* const* AArgs, Py_ssize_t ANargs,
     for (Py_ssize_t k = 0; k < count; ++k) {
       PyObject* name = PyTuple_GET_ITEM(AKwnames, k);
       PyObject* value = AArgs[ANargs + k];
-      const urlkit::TField* field = nullptr;
-      for (const urlkit::TField& f : kFields)
-        if (PyUnicode_CompareWithASCIIString(name, f.Name) == 0) field = &f;
-      const bool version = PyUnicode_CompareWithASCIIString(name, "ip_version") == 0;
-      if (field == nullptr && !version)
+      // The fields by their names, and the IP version by its attribute's:
+      // set as compose sets parse's keys, with its checks and messages.
+      const char* key = nullptr;
+      for (const IdURI::TField& f : kFields)
+        if (PyUnicode_CompareWithASCIIString(name, f.Name) == 0) key = f.Name;
+      if (PyUnicode_CompareWithASCIIString(name, "ip_version") == 0) key = "ipVersion";
+      if (key == nullptr)
         throw py::type_error("replace() got an unexpected keyword argument " + std::string(py::str(py::repr(name))));
       if (!PyUnicode_Check(value))
         throw py::type_error(std::string(py::str(name)) + " must be str, not " + Py_TYPE(value)->tp_name);
-      scratch->Out = ToUtf16(value, "value");
-      if (field != nullptr) {
-        (uri.*field->Set)(scratch->Out);
-      } else if (scratch->Out == u"IPv4" || scratch->Out == u"IPv6") {
-        uri.SetIPVersion(scratch->Out == u"IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-      } else {
-        throw py::value_error("ip_version is neither \"IPv4\" nor \"IPv6\"");
-      }
+      IdURI::SetField(uri, key, ToUtf16(value, "value"));
     }
-    scratch->Text = urlkit::ComposeChecked(uri, {IdURI::ofAuthInfo, IdURI::ofBookmark});
+    scratch->Text = IdURI::ComposeChecked(uri, {IdURI::ofAuthInfo, IdURI::ofBookmark});
     return NewURL(*scratch, scratch->Text, nullptr);
   });
 }
@@ -210,9 +206,9 @@ PyMethodDef kMethods[] = {
      "A new URL with the fields given by name (protocol, username, password, host, port, path,\n"
      "document, params, bookmark: str; ip_version: 'IPv4' or 'IPv6') set, composed and read again.\n"
      "Each field is checked as urllist.compose checks it, so that the new URL holds the fields\n"
-     "given. Raises URIError for an empty protocol or host and for a field that fails a check\n"
-     "(its message names the field), TypeError for an unknown name or a value that is not str,\n"
-     "ValueError for another ip_version.\n\n"
+     "given. Raises URIError for an empty protocol or host, for a field that fails a check (its\n"
+     "message names the field) and for an ip_version other than 'IPv4' and 'IPv6' (checked as\n"
+     "compose's ipVersion); TypeError for an unknown name or a value that is not str.\n\n"
      ">>> URL('http://h/a.htm?x=1').replace(host='example.org', port='8080', params='')\n"
      "URL('http://example.org:8080/a.htm')\n"
      ">>> URL('http://h/').replace(host='::1', ip_version='IPv6')\n"
@@ -260,7 +256,7 @@ PyObject* NewURL(TScratch& AScratch, std::u16string_view AText, PyObject* ATextO
   f[7] = NewStr(fields.Params);
   f[8] = NewStr(fields.Bookmark);
   self->IPVersion = NewRef(IPVersionStr(fields.IPVersion));
-  self->Fragment = fields.Bookmark.empty() ? NewStr(urlkit::Fragment(fields.Bookmark, fields.Params)) : NewRef(f[8]);
+  self->Fragment = fields.Bookmark.empty() ? NewStr(IdURI::Fragment(fields.Bookmark, fields.Params)) : NewRef(f[8]);
   return owner.release().ptr();
 }
 

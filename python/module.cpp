@@ -12,21 +12,22 @@
 #include <string_view>
 #include <utility>
 
-#include "app/ParentURL.h"
-#include "cli/Fields.h"
+#include "listing/ParentURL.h"
 #include "python/Errors.h"
 #include "python/Listing.h"
 #include "python/Record.h"
 #include "python/Text.h"
 #include "python/URL.h"
 #include "uri/Component.h"
+#include "uri/Fields.h"
 #include "uri/IdURI.h"
+#include "uri/Query.h"
 #include "uri/Rfc3986.h"
 
 namespace py = pybind11;
 using IdURI::TIdURI;
-using urlkit::kFields;
-using urlkit::TField;
+using IdURI::kFields;
+using IdURI::TField;
 
 namespace pyurllist {
 
@@ -124,7 +125,7 @@ void Put(PyObject* AInto, PyObject* AKey, PyObject* AValue) {
 PyObject* QueryDicts(std::u16string_view AParams) {
   if (AParams.empty()) return PyList_New(0);
   TLines pairs;
-  urlkit::ForEachQueryPair(AParams, [&](std::u16string_view AKey, std::u16string_view AValue) {
+  IdURI::ForEachQueryPair(AParams, [&](std::u16string_view AKey, std::u16string_view AValue) {
     PyObject* pair = PyDict_Copy(GPairTemplate);
     if (pair == nullptr) throw py::error_already_set();
     pairs.Add(pair);
@@ -167,7 +168,7 @@ PyObject* Parse(PyObject* AURL) {
     field(GNames.Normalized, url);
   }
   Put(d, GNames.Query, QueryDicts(uri.Params));
-  field(GNames.Fragment, urlkit::Fragment(uri.Bookmark, uri.Params));
+  field(GNames.Fragment, IdURI::Fragment(uri.Bookmark, uri.Params));
   return out.release().ptr();
 }
 
@@ -191,27 +192,18 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
     const py::handle key = PyTuple_GET_ITEM(item.ptr(), 0), value = PyTuple_GET_ITEM(item.ptr(), 1);
     if (!PyUnicode_Check(key.ptr()))
       throw py::type_error(std::string("field names must be str, not ") + Py_TYPE(key.ptr())->tp_name);
-    const std::u16string name = ToUtf16(key, "field name");
-    if (name == u"query") continue; // derived from params, as parse gives it
-    const TField* field = nullptr;
-    for (const TField& f : kFields)
-      if (std::equal(name.begin(), name.end(), f.Name, f.Name + std::char_traits<char>::length(f.Name))) field = &f;
-    if (field == nullptr && name != u"ipVersion" && name != u"normalized" && name != u"fragment")
-      throw py::value_error("unknown field \"" + Shown(key) + "\"");
-    if (!PyUnicode_Check(value.ptr()))
-      throw py::type_error("field \"" + Shown(key) + "\" is not a string but " + Py_TYPE(value.ptr())->tp_name);
-    if (field != nullptr) {
-      (uri.*field->Set)(ToUtf16(value, "field value"));
-    } else if (name == u"ipVersion") {
-      const std::u16string version = ToUtf16(value, "ipVersion");
-      if (version != u"IPv4" && version != u"IPv6") throw py::value_error("ipVersion is neither \"IPv4\" nor \"IPv6\"");
-      uri.SetIPVersion(version == u"IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // normalized and fragment are what parse derived; composing does not read them
+    const std::string name = Shown(key);
+    if (name == "query") continue; // derived from params, as parse gives it
+    IdURI::SetField(uri, name, [&] {
+      if (!PyUnicode_Check(value.ptr()))
+        throw py::type_error("field \"" + name + "\" is not a string but " + Py_TYPE(value.ptr())->tp_name);
+      return ToUtf16(value, "field value");
+    });
   }
   IdURI::TIdURIOptionalFieldsSet optional;
   if (AAuth) optional.Include(IdURI::ofAuthInfo);
   if (ABookmark) optional.Include(IdURI::ofBookmark);
-  return FromUtf16(urlkit::ComposeChecked(uri, optional));
+  return FromUtf16(IdURI::ComposeChecked(uri, optional));
 }
 
 PyObject* ComposeCall(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
@@ -330,9 +322,9 @@ PyMethodDef kFunctions[] = {
      "(nor \":\" in the username); a bookmark without \"/\" and after a path when there are no\n"
      "params; no control character anywhere.\n\n"
      "Raises URIError with the library's message when protocol or host is empty (protocol\n"
-     "first), or with one that names the field that fails a check (\"port must be digits\");\n"
-     "ValueError for an unknown field or an ipVersion other than \"IPv4\"/\"IPv6\"; TypeError\n"
-     "for a value that is not str.\n\n"
+     "first), with one that names the field that fails a check (\"port must be digits\"), and\n"
+     "for an unknown field or an ipVersion other than \"IPv4\"/\"IPv6\"; TypeError for a value\n"
+     "that is not str.\n\n"
      ">>> compose({'protocol': 'https', 'host': 'h', 'port': '443', 'path': '/d/', 'bookmark': 'b'})\n"
      "'https://h/d/'\n"
      ">>> compose(parse('http://u@h/a.htm#b'), auth=True, bookmark=True)\n"

@@ -55,8 +55,8 @@
 #include <string>
 #include <string_view>
 
-#include "rtl/Encoding.h"
-#include "rtl/Exception.h"
+#include "../rtl/Encoding.h"
+#include "../rtl/Exception.h"
 
 namespace IdURI {
 
@@ -87,7 +87,6 @@ public:
   constexpr unsigned Bits() const noexcept { return FBits; }
 
   constexpr bool Contains(TIdURIOptionalFields AField) const noexcept { return (FBits & Bit(AField)) != 0; }
-  constexpr bool Empty() const noexcept { return FBits == 0; }
   constexpr TIdURIOptionalFieldsSet& Include(TIdURIOptionalFields AField) noexcept {
     FBits |= Bit(AField);
     return *this;

@@ -18,11 +18,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/ParentURL.h"
 #include "cli/ParseRecord.h"
+#include "listing/ParentURL.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
+#include "uri/Component.h"
 #include "uri/IdURI.h"
+#include "uri/Rfc3986.h"
 
 namespace {
 
@@ -86,10 +88,11 @@ void AppendLine(std::u16string_view ALine) {
 
 // Runs AEach on each record of the first ABytes bytes of the input, in
 // order, with the record's index. An rtl::Exception, or the memory running
-// out, fails that record alone; AEach returns false to end the batch after
-// its record.
+// out, fails that record alone, and with AEmptyLine the record still gets
+// its line, empty, as urlkit writes one record per input; AEach returns
+// false to end the batch after its record.
 template <class TEach>
-const TResult* RunRecords(std::size_t ABytes, TEach AEach) {
+const TResult* RunRecords(std::size_t ABytes, bool AEmptyLine, TEach AEach) {
   GText.clear();
   GTextUnits = 0;
   GErrors.clear();
@@ -110,6 +113,10 @@ const TResult* RunRecords(std::size_t ABytes, TEach AEach) {
       go = AEach(text, record);
     } catch (const rtl::Exception& e) {
       AddError(record, e.Message());
+      if (AEmptyLine) {
+        GText.push_back('\n');
+        ++GTextUnits;
+      }
     } catch (const std::bad_alloc&) {
       AddError(record, u"out of memory");
       go = false;
@@ -148,7 +155,7 @@ char* urllist_input(std::size_t ABytes) {
 // UTF-16 code units: past kJobLimit, the record that reaches it fails with
 // EListingTooLong and the batch stops (Stopped). Its lines so far stay.
 const TResult* urllist_parents(std::size_t ABytes, int AFirst, int AStrict, std::size_t AListed) {
-  return RunRecords(ABytes, [&](std::u16string_view AText, std::size_t ARecord) {
+  return RunRecords(ABytes, false, [&](std::u16string_view AText, std::size_t ARecord) {
     if (ARecord > 0 || AFirst == 0) {
       GText.push_back('\n');
       ++GTextUnits;
@@ -173,7 +180,7 @@ const TResult* urllist_parents(std::size_t ABytes, int AFirst, int AStrict, std:
 
 // urlkit parse: one JSON object per record and line.
 const TResult* urllist_parse(std::size_t ABytes) {
-  return RunRecords(ABytes, [](std::u16string_view AText, std::size_t) {
+  return RunRecords(ABytes, true, [](std::u16string_view AText, std::size_t) {
     GURI.SetURI(AText);
     const std::string_view line = urlkit::WriteParseRecord(GLine, GURI, AText, GScratch);
     GText.append(line).push_back('\n');
@@ -187,16 +194,26 @@ const TResult* urllist_parse(std::size_t ABytes) {
   });
 }
 
-// urlkit encode (AMode 0 --path, 1 --params, 2 --url) and decode (AMode
-// 3): one line per record; a record that cannot be encoded fails with the
-// library's message and prints nothing.
+// urlkit encode (AMode 0 --path, 1 --params, 2 --url, 4 --component),
+// decode (AMode 3) and normalize (AMode 5): one line per record; a record
+// that fails gets the library's message and an empty line, and so does a
+// decoded text that holds a line break, which would split its line.
 const TResult* urllist_percent(std::size_t ABytes, int AMode) {
-  return RunRecords(ABytes, [AMode](std::u16string_view AText, std::size_t) {
+  return RunRecords(ABytes, true, [AMode](std::u16string_view AText, std::size_t) {
     switch (AMode) {
     case 0: AppendLine(IdURI::TIdURI::PathEncode(AText)); break;
     case 1: AppendLine(IdURI::TIdURI::ParamsEncode(AText)); break;
     case 2: AppendLine(IdURI::TIdURI::URLEncode(AText)); break;
-    default: IdURI::TIdURI::URLDecode(AText, GScratch); AppendLine(GScratch);
+    case 4: AppendLine(IdURI::ComponentEncode(AText)); break;
+    case 5:
+      IdURI::Normalize(AText, GScratch);
+      AppendLine(GScratch);
+      break;
+    default:
+      IdURI::TIdURI::URLDecode(AText, GScratch);
+      if (GScratch.find_first_of(u"\r\n") != std::u16string::npos)
+        throw rtl::Exception(u"decoded text holds a line break; use -z");
+      AppendLine(GScratch);
     }
     return true;
   });

@@ -7,7 +7,7 @@
 // milliseconds, so that progress moves and a stop is seen soon.
 export const BATCH_UNITS = 64 * 1024;
 
-const PERCENT_MODES = { path: 0, params: 1, url: 2, decode: 3 };
+const PERCENT_MODES = { path: 0, params: 1, url: 2, decode: 3, component: 4, normalize: 5 };
 
 // The end of the batch that starts at `from`: after the last line end
 // within BATCH_UNITS of it, so that no record (nor a CR LF) is cut; a
@@ -78,8 +78,9 @@ export class Engine {
     return this.take(this.module._urllist_parse(this.put(text, from, to)));
   }
 
-  // urlkit encode --path, --params or --url, or decode (`mode` "path",
-  // "params", "url" or "decode") over text[from, to).
+  // urlkit encode --path, --params, --url or --component, decode, or
+  // normalize (`mode` "path", "params", "url", "component", "decode" or
+  // "normalize") over text[from, to).
   percent(text, mode, from = 0, to = text.length) {
     const code = PERCENT_MODES[mode];
     if (code === undefined) throw new RangeError(`unknown mode ${mode}`);

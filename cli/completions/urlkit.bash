@@ -13,7 +13,7 @@ _urlkit() {
   fi
 
   local commands="parents parse get compose encode decode"
-  local common="-h --help --version -j --jobs -f --file -z --null -u --unique"
+  local common="-h --help --version -j --jobs -f --file -z --null -u --unique --max-record"
 
   # The command is the first word after the options of urlkit itself.
   local i command="" operands=0 after_dashes=""
@@ -25,7 +25,7 @@ _urlkit() {
       after_dashes=1
     elif [[ -n $after_dashes || $w != -* ]]; then
       case ${words[i - 1]} in
-        -j | --jobs | -f | --file | -s | --set) [[ -z $after_dashes ]] && continue ;;
+        -j | --jobs | -f | --file | -s | --set | --max-record) [[ -z $after_dashes ]] && continue ;;
       esac
       operands=$((operands + 1))
     fi
@@ -47,6 +47,10 @@ _urlkit() {
       ;;
     -j | --jobs)
       mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 $(nproc 2>/dev/null)" -- "$cur")
+      return
+      ;;
+    --max-record)
+      mapfile -t COMPREPLY < <(compgen -W "64K 1M 64M 1G" -- "$cur")
       return
       ;;
     -s | --set)

@@ -81,8 +81,8 @@ class URL:
     def replace(self, *, protocol: str = ..., username: str = ..., password: str = ..., host: str = ...,
                 port: str = ..., path: str = ..., document: str = ..., params: str = ..., bookmark: str = ...,
                 ip_version: str = ...) -> URL:
-        """A new URL with the fields given set, each checked as compose checks it. Raises URIError,
-        TypeError, ValueError (an ip_version other than "IPv4" and "IPv6")."""
+        """A new URL with the fields given set, each checked as compose checks it. Raises URIError
+        (also for an ip_version other than "IPv4" and "IPv6"), TypeError (an unknown name)."""
     def __eq__(self, other: object) -> bool: ...
     def __ne__(self, other: object) -> bool: ...
     def __lt__(self, other: URL) -> bool: ...
@@ -108,8 +108,8 @@ def parse(url: str, /) -> Fields:
 def compose(fields: Mapping[str, Any], auth: bool = False, bookmark: bool = False) -> str:
     """The URL of fields, each checked to read back as given.
 
-    Raises URIError (no protocol or host, or a field that names the check it
-    fails), ValueError, TypeError."""
+    Raises URIError (no protocol or host, a field that names the check it
+    fails, an unknown key, an ipVersion other than "IPv4" and "IPv6"), TypeError."""
 
 def path_encode(text: str, /) -> str:
     """Percent-encoded for a path. Raises URIError for a lone surrogate."""

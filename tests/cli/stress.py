@@ -107,6 +107,41 @@ def deep_json(path, size):
     return {}
 
 
+def over_long(path, size):
+    # A record longer than any limit a URL needs, between two short ones.
+    with open(path, "wb") as f:
+        f.write(b"http://h/a/b\n")
+        for _ in range(size // MIB):
+            f.write(b"x" * MIB)
+        f.write(b"\r\nhttp://k/x/y\n")
+    return {"stdout": b"http://h/a/\nhttp://h/\n\n\nhttp://k/x/\nhttp://k/\n"}
+
+
+def multi_block(path, size):
+    # Many blocks of the workers' size (128 KiB) with something in several
+    # of them that a block must carry across to the next: lines that are
+    # not UTF-8 every 40 KiB or so, one record longer than a block, and one
+    # URL whose listing (about 4.5 MB) is longer than the 1 MiB a block's
+    # results are held before they stream.
+    ends = [b"\n", b"\r\n", b"\r"]
+    with open(path, "wb") as f:
+        written = i = 0
+        while written < size:
+            if i % 700 == 350:
+                line = b"http://bad.example/\xe9%d/x" % i
+            elif i == 20000:
+                line = b"http://long.example/" + b"r" * 300000 + b"/x"
+            elif i == 60000:
+                line = b"http://deep.example/" + b"abcdefgh/" * 1000 + b"x"
+            else:
+                line = b"http://h%d.example/a/b%d/c.htm?q=%d" % (i % 97, i, i)
+            data = line + ends[i % 3]
+            f.write(data)
+            written += len(data)
+            i += 1
+    return {}
+
+
 def directory(path, _size):
     # A stdin that cannot be read (EISDIR) is an error, not an empty input.
     os.makedirs(path, exist_ok=True)
@@ -159,11 +194,38 @@ CASES = [
      "lines": 2, "status": 0, "stderr": b"", "max_rss_mb": 400},
     {"name": "compose rejects JSON nested a million deep and composes the next line",
      "input": ("deep-2mb.json", deep_json, 2 * MIB), "args": ["compose"],
-     "lines": 1, "errors": 1, "status": 1, "max_rss_mb": 400},
+     "lines": 2, "errors": 1, "status": 1, "max_rss_mb": 400},
+    # A record longer than --max-record is an error for it, and is skipped
+    # to its end without being held: what is held of it stays within the
+    # limit, whether a pipe brings it or the workers read it at offsets.
+    {"name": "an 80 MB record is longer than the default limit: an error, and the next line runs",
+     "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents"], "pipe": True,
+     "status": 1, "stderr": b"urlkit: error: line 2: longer than 67108864 bytes (--max-record)\n",
+     "max_rss_mb": 400},
+    {"name": "an 80 MB record of a -f file is longer than the default limit",
+     "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents", "-f", "{input}"],
+     "status": 1, "stderr": b"urlkit: error: record-80mb.txt: line 2: longer than 67108864 bytes (--max-record)\n",
+     "max_rss_mb": 400, "same_as_j1": True},
+    {"name": "--max-record 1M: the 80 MB record through a pipe is skipped in constant memory",
+     "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents", "--max-record", "1M"], "pipe": True,
+     "status": 1, "stderr": b"urlkit: error: line 2: longer than 1048576 bytes (--max-record)\n",
+     "max_rss_mb": 64, "same_as_j1": True},
+    {"name": "--max-record 1M: the 80 MB record of a -f file is skipped in constant memory",
+     "input": ("record-80mb.txt", over_long, 80 * MIB), "args": ["parents", "--max-record", "1M", "-f", "{input}"],
+     "status": 1, "stderr": b"urlkit: error: record-80mb.txt: line 2: longer than 1048576 bytes (--max-record)\n",
+     "max_rss_mb": 64, "same_as_j1": True},
     {"name": "a stdin that cannot be read is reported, not taken as empty",
      "input": ("a-directory", directory, 0), "args": ["parents"], "native_only": True,
      "status": 1, "stderr": b"urlkit: error: cannot read standard input\n", "max_rss_mb": 64},
 ]
+
+
+# The same multi-block input through every way in and with several -j, each
+# byte for byte what -j 1 writes the same way: -j 2 leaves cores spare (a
+# thread of its own writes), -j cores does not (the workers write), and
+# -j cores + 3 has more workers than cores.
+MULTI_BLOCK = ("multi-block-8mb.txt", multi_block, 8 * MIB)
+WAYS_IN = {"-f": {"args": ["-f", "{input}"]}, "stdin from a file": {}, "a pipe": {"pipe": True}}
 
 
 def make_input(workdir, source):
@@ -284,6 +346,12 @@ def run(argv, stdin_path, read_lines, only, timeout, pipe=False, cwd=None):
             "seconds": time.monotonic() - started}
 
 
+def report(name, problems):
+    """Prints the row's line; 1 when it failed."""
+    print(f"FAIL {name}: " + "\n  ".join(problems) if problems else f"ok   {name}")
+    return 1 if problems else 0
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--urlkit", required=True)
@@ -341,12 +409,31 @@ def main():
             problems.append(f"peak RSS {got['rss_mb']:.1f} MiB, bound {bound:.0f} MiB")
         summary = (f"(peak RSS {got['rss_mb']:.1f} MiB, floor {got['floor_mb']:.1f} MiB; "
                    f"{got['seconds']:.1f} s)")
-        if problems:
-            failures += 1
-            print(f"FAIL {case['name']} {summary}: " + "\n  ".join(problems))
-        else:
-            print(f"ok   {case['name']} {summary}")
-    print(f"{len(cases) - failures}/{len(cases)} cases passed")
+        failures += report(f"{case['name']} {summary}", problems)
+    # The table of ways in and jobs, each against its -j 1.
+    path, _ = make_input(opts.workdir, MULTI_BLOCK)
+    cores = os.cpu_count() or 1
+    rows = 0
+    for way, how in WAYS_IN.items():
+        args = ["parents"] + [a.replace("{input}", os.path.basename(path)) for a in how.get("args", [])]
+        stdin = os.devnull if "args" in how else path
+        by_jobs = {jobs: run(prefix + [opts.urlkit] + args + ["-j", str(jobs)], stdin, None, None, opts.timeout,
+                             how.get("pipe", False), opts.workdir)
+                   for jobs in (1, 2, cores, cores + 3)}
+        one = by_jobs.pop(1)
+        for jobs, got in by_jobs.items():
+            rows += 1
+            problems = []
+            if (got["status"], got["digest"]) != (one["status"], one["digest"]):
+                problems.append(f"status {got['status']} and stdout differ from -j 1 (status {one['status']})")
+            if not opts.emulator and got["stderr_digest"] != one["stderr_digest"]:
+                problems.append(f"stderr differs from -j 1: {got['stderr']['head'][:300]!r}")
+            if one["status"] != 1 or one["stderr"]["errors"] < 10:
+                problems.append(f"-j 1 gave status {one['status']} and {one['stderr']['errors']} errors, "
+                                "not the input's lines that are not UTF-8")
+            failures += report(f"the multi-block input, {way}, -j {jobs}, is -j 1's byte for byte "
+                               f"({got['seconds']:.1f} s)", problems)
+    print(f"{len(cases) + rows - failures}/{len(cases) + rows} cases passed")
     return 1 if failures else 0
 
 

@@ -3,7 +3,9 @@ input, on the fuzz seed lists and on the URL corpus: parents, parse,
 compose, encode and decode must give what urlkit prints.
 
 urlkit reads UTF-8 lines, so inputs that hold a lone surrogate, a CR or an
-LF cannot reach it and are left to the package's own table."""
+LF cannot reach it and are left to the package's own table. It writes one
+line per input: an empty one for an input that fails, or whose result
+would hold a line break."""
 import json
 import os
 import pathlib
@@ -36,7 +38,10 @@ def corpus(name):
     path = CORPUS / name
     if not path.is_file():
         pytest.skip(f"{name} is not in the URL corpus directory")
-    lines = re.split(rb"\r\n|\r|\n", path.read_bytes())
+    data = path.read_bytes()
+    if data.startswith(b"\xef\xbb\xbf"):
+        data = data[3:]  # a byte-order mark, not part of the first line
+    lines = re.split(rb"\r\n|\r|\n", data)
     if lines and lines[-1] == b"":
         lines.pop()
     texts = []
@@ -126,7 +131,11 @@ def test_percent(inputs, option, function):
             result = function(text)
         except ValueError as e:
             assert errors.get(number) == str(e), text
-            pieces.append("")
+            pieces.append("\n")
+            continue
+        if "\n" in result or "\r" in result:
+            assert errors.get(number) == "decoded text holds a line break; use -z", text
+            pieces.append("\n")
             continue
         assert number not in errors, (text, errors[number])
         pieces.append(as_printed(result) + "\n")
@@ -144,7 +153,7 @@ def test_compose(inputs):
             result = urllist.compose(urllist.parse(text), auth=True, bookmark=True)
         except urllist.URIError as e:
             assert errors.get(number) == str(e), text
-            pieces.append("")
+            pieces.append("\n")  # its empty record
             continue
         assert number not in errors, (text, errors[number])
         pieces.append(result + "\n")

@@ -93,7 +93,7 @@ needs_urlkit = pytest.mark.skipif(not URLKIT, reason="urlkit is not built")
 @needs_urlkit
 @pytest.mark.parametrize("name", SMALL)
 def test_a_blocks_listing_is_urlkits(name):
-    listing, count, errors = dask_parents.list_lines(SMALL[name])
+    listing, count, errors = dask_parents.list_lines(SMALL[name], file_start=True)
     theirs = urlkit_parents(SMALL[name])
     assert listing == theirs.stdout
     assert [(i + 1, at) for i, at in errors] == places(theirs.stderr.decode(), INVALID)

@@ -177,7 +177,7 @@ def test_replace(changes, held):
     ({"port": "x"}, urllist.URIError, "port must be digits"),
     ({"host": "a/b"}, urllist.URIError, 'host must not hold "/"'),
     ({"path": "a/"}, urllist.URIError, 'path must be empty or start with "/"'),
-    ({"ip_version": "v6"}, ValueError, 'ip_version is neither "IPv4" nor "IPv6"'),
+    ({"ip_version": "v6"}, urllist.URIError, 'ipVersion is neither "IPv4" nor "IPv6"'),
     ({"hots": "h"}, TypeError, "replace() got an unexpected keyword argument 'hots'"),
     ({"query": "a=1"}, TypeError, "replace() got an unexpected keyword argument 'query'"),
     ({"port": 8}, TypeError, "port must be str, not int"),

@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "fuzz/Probe.h"
 #include "rtl/Utf.h"
 
 namespace {
@@ -19,11 +20,7 @@ using IdURI::ofBookmark;
 constexpr std::u16string_view kNoProtocol = u"プロトコル フィールドが空です";
 constexpr std::u16string_view kNoHost = u"ホスト フィールドが空です";
 
-// Exposes the text that reading URI stores.
-struct Probe : TIdURI {
-  using TIdURI::TIdURI;
-  const std::u16string& Stored() const { return FURI; }
-};
+using fuzz::Probe;
 
 // The four compositions of one record, in a fixed order:
 // both optional fields | ofAuthInfo | ofBookmark | none.

@@ -76,7 +76,7 @@ endforeach()
 
 set(required usr/bin/urlkit
   usr/include/urllist/uri/IdURI.h usr/include/urllist/rtl/Encoding.h usr/include/urllist/rtl/Exception.h
-  usr/include/urllist/rtl/Utf.h usr/include/urllist/app/ParentURL.h
+  usr/include/urllist/rtl/Utf.h usr/include/urllist/listing/ParentURL.h
   usr/${LIBDIR}/liburllist_uri.a usr/${LIBDIR}/liburllist_rtl.a usr/${LIBDIR}/liburllist_parent.a
   usr/${LIBDIR}/cmake/urllist/urllistConfig.cmake usr/${LIBDIR}/cmake/urllist/urllistConfigVersion.cmake
   usr/${LIBDIR}/cmake/urllist/urllistTargets.cmake usr/${LIBDIR}/pkgconfig/urllist.pc

@@ -40,7 +40,7 @@ function mixedEnds(lines) {
 // A corpus file as text, its byte order mark kept as the first line's
 // first character, as urlkit reads it.
 function corpus(name) {
-  return new TextDecoder("utf-8", { ignoreBOM: true }).decode(readFileSync(join(CORPUS, name)));
+  return new TextDecoder("utf-8").decode(readFileSync(join(CORPUS, name)));
 }
 
 const SOURCES = {

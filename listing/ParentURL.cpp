@@ -1,4 +1,4 @@
-#include "app/ParentURL.h"
+#include "listing/ParentURL.h"
 
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"

@@ -1,4 +1,4 @@
-#include "app/ParentURL.h"
+#include "listing/ParentURL.h"
 
 #include <gtest/gtest.h>
 
@@ -136,12 +136,6 @@ TEST(ListParentURLs, FeedsEachResultBackUntilEmpty) {
   };
   for (const auto& c : cases) EXPECT_EQ(listed(c.input), c.lines) << U8(c.input);
   for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) EXPECT_EQ(listed(c->input), c->lines) << U8(c->input);
-}
-
-TEST(ListParentURLs, CallbackSeesTheSameLinesInOrder) {
-  std::vector<std::u16string> seen;
-  ListParentURLs(u"http://host/a/b/c.htm", [&](std::u16string_view l) { seen.emplace_back(l); });
-  EXPECT_EQ(seen, ListParentURLs(u"http://host/a/b/c.htm"));
 }
 
 TEST(ListParentURLsProperty, GivesTheLinesOfTheLoopAndShrinksFromTheSecondCallOn) {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rtl/Exception.h"
-#include "uri/IdURI.h"
+#include "../rtl/Exception.h"
+#include "../uri/IdURI.h"
 
 /// The URL of the directory that encloses AURL: the server, then the path
 /// up to its last "/" (one trailing "/" of AURL's path dropped first). With

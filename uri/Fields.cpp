@@ -1,10 +1,11 @@
-#include "cli/Fields.h"
+#include "uri/Fields.h"
 
 #include <string>
 
-namespace urlkit {
+#include "rtl/Exception.h"
+#include "rtl/Utf.h"
 
-using IdURI::TIdURI;
+namespace IdURI {
 
 const std::array<TField, 9> kFields{{
     {"protocol", &TIdURI::Protocol, &TIdURI::SetProtocol},
@@ -29,6 +30,30 @@ const char* IPVersionName(IdURI::TIdIPVersion AVersion) noexcept {
 }
 
 namespace {
+
+// What a record's key names: a field, ipVersion, or a key that a parse
+// derives (Field and IPVersion both null). Throws for any other name.
+struct TKey {
+  const TField* Field = nullptr;
+  bool IPVersion = false;
+};
+
+TKey FindKey(std::string_view AName) {
+  if (const TField* f = FindField(AName)) return {f, false};
+  if (AName == "ipVersion") return {nullptr, true};
+  if (AName == "normalized" || AName == "query" || AName == "fragment") return {};
+  throw rtl::EArgumentException(u"unknown field \"" + rtl::Utf8ToUtf16(AName).value_or(u"\uFFFD") + u"\"");
+}
+
+void Set(TIdURI& AURI, TKey AKey, std::u16string_view AValue) {
+  if (AKey.Field != nullptr) {
+    (AURI.*AKey.Field->Set)(AValue);
+  } else if (AKey.IPVersion) {
+    if (AValue != u"IPv4" && AValue != u"IPv6")
+      throw rtl::EArgumentException(u"ipVersion is neither \"IPv4\" nor \"IPv6\"");
+    AURI.SetIPVersion(AValue == u"IPv6" ? Id_IPv6 : Id_IPv4);
+  }
+}
 
 [[noreturn]] void Refuse(std::string_view AField, std::string_view AWhy) {
   std::u16string message;
@@ -69,6 +94,13 @@ void CheckHost(std::u16string_view AHost, bool ABrackets) {
 }
 
 } // namespace
+
+void SetField(TIdURI& AURI, std::string_view AName, std::u16string_view AValue) { Set(AURI, FindKey(AName), AValue); }
+
+void SetField(TIdURI& AURI, std::string_view AName, const std::function<std::u16string()>& AValue) {
+  const TKey key = FindKey(AName);
+  Set(AURI, key, AValue());
+}
 
 std::u16string ComposeChecked(const IdURI::TIdURI& AURI, IdURI::TIdURIOptionalFieldsSet AOptionalFields) {
   // An empty protocol or host: the library's own messages.
@@ -113,4 +145,4 @@ std::u16string ComposeChecked(const IdURI::TIdURI& AURI, IdURI::TIdURIOptionalFi
   return AURI.GetFullURI(AOptionalFields);
 }
 
-} // namespace urlkit
+} // namespace IdURI
