@@ -48,4 +48,18 @@ void BindArguments(const TParameters& AParameters, PyObject* const* AArgs, Py_ss
 // A bool argument as Python's truth test reads it (None is false).
 bool Truth(PyObject* AValue);
 
+// A type of the module, defined once for the life of the process: a
+// static type, which PyType_Ready completes, with one reference that is
+// never given back. Its objects hold no references that could make a cycle.
+inline PyTypeObject StaticType(const char* AName, Py_ssize_t ASize, destructor ADealloc, const char* ADoc) {
+  PyTypeObject t{};
+  t.ob_base.ob_base.ob_refcnt = 1;
+  t.tp_name = AName;
+  t.tp_basicsize = ASize;
+  t.tp_dealloc = ADealloc;
+  t.tp_flags = Py_TPFLAGS_DEFAULT;
+  t.tp_doc = ADoc;
+  return t;
+}
+
 } // namespace pyurllist

@@ -98,13 +98,8 @@ PyObject* IteratorNext(PyObject* ASelf) {
 } // namespace
 
 PyTypeObject GParentIteratorType = [] {
-  PyTypeObject t{};
-  t.ob_base.ob_base.ob_refcnt = 1; // static: never freed
-  t.tp_name = "urllist.ParentIterator";
-  t.tp_basicsize = sizeof(TParentIterator);
-  t.tp_dealloc = IteratorDealloc;
-  t.tp_flags = Py_TPFLAGS_DEFAULT;
-  t.tp_doc = "The lines of urllist.iter_parents, one per next().";
+  PyTypeObject t = StaticType("urllist.ParentIterator", sizeof(TParentIterator), IteratorDealloc,
+                              "The lines of urllist.iter_parents, one per next().");
   t.tp_iter = PyObject_SelfIter;
   t.tp_iternext = IteratorNext;
   return t;

@@ -260,37 +260,34 @@ PyObject* NewURL(TScratch& AScratch, std::u16string_view AText, PyObject* ATextO
   return owner.release().ptr();
 }
 
+// The class's docstring, with examples that run as doctests.
+constexpr char kURLDoc[] =
+    "URL(text, /)\n--\n\n"
+    "An absolute URL as a value: immutable, hashable, ordered and compared by its text.\n\n"
+    "text (a str, or a URL) is read as urllist.parse reads it, and the URL holds the text that the\n"
+    "record composes from those fields with user information and bookmark: backslashes in the path\n"
+    "are \"/\" there and a default port (80 http, 443 https, 21 ftp) is left out. Every attribute is\n"
+    "that text's field, raw (nothing decoded), so URL(str(url)) == url. Raises URIError when text\n"
+    "has no protocol or no host (so for relative text).\n\n"
+    ">>> url = URL('http://u@h:8/a/b.htm?x=1&y#top')\n"
+    ">>> url.protocol, url.username, url.host, url.port, url.path, url.document\n"
+    "('http', 'u', 'h', '8', '/a/', 'b.htm')\n"
+    ">>> url.params, url.query, dict(url.query), url.fragment\n"
+    "('x=1&y#top', [('x', '1'), ('y', '')], {'x': '1', 'y': ''}, 'top')\n"
+    ">>> url.parent\n"
+    "URL('http://h:8/a/')\n"
+    ">>> str(URL('HTTP://[::1]:80/a/?q=1#f'))\n"
+    "'HTTP://[::1]/a/?q=1#f'\n"
+    ">>> URL('http://h/a?q=1#f').fragment, URL('http://h/a?q=1#f').query\n"
+    "('f', [('q', '1')])\n"
+    ">>> URL('http://h:80/') == URL('http://h/'), len({URL('http://h/'), URL('http://h/')})\n"
+    "(True, 1)\n";
+
 PyTypeObject GURLType = [] {
-  PyTypeObject t{};
-  t.ob_base.ob_base.ob_refcnt = 1; // static: never freed
-  t.tp_name = "urllist.URL";
-  t.tp_basicsize = sizeof(TURL);
-  t.tp_dealloc = URLDealloc;
+  PyTypeObject t = StaticType("urllist.URL", sizeof(TURL), URLDealloc, kURLDoc);
   t.tp_repr = URLRepr;
   t.tp_hash = URLHash;
   t.tp_str = URLStr;
-  t.tp_flags = Py_TPFLAGS_DEFAULT;
-  t.tp_doc =
-      "URL(text, /)\n--\n\n"
-      "An absolute URL as a value: immutable, hashable, ordered and compared by its text.\n\n"
-      "text (a str, or a URL) is read as urllist.parse reads it, and the URL holds the text that the\n"
-      "record composes from those fields with user information and bookmark: backslashes in the path\n"
-      "are \"/\" there and a default port (80 http, 443 https, 21 ftp) is left out. Every attribute is\n"
-      "that text's field, raw (nothing decoded), so URL(str(url)) == url. Raises URIError when text\n"
-      "has no protocol or no host (so for relative text).\n\n"
-      ">>> url = URL('http://u@h:8/a/b.htm?x=1&y#top')\n"
-      ">>> url.protocol, url.username, url.host, url.port, url.path, url.document\n"
-      "('http', 'u', 'h', '8', '/a/', 'b.htm')\n"
-      ">>> url.params, url.query, dict(url.query), url.fragment\n"
-      "('x=1&y#top', [('x', '1'), ('y', '')], {'x': '1', 'y': ''}, 'top')\n"
-      ">>> url.parent\n"
-      "URL('http://h:8/a/')\n"
-      ">>> str(URL('HTTP://[::1]:80/a/?q=1#f'))\n"
-      "'HTTP://[::1]/a/?q=1#f'\n"
-      ">>> URL('http://h/a?q=1#f').fragment, URL('http://h/a?q=1#f').query\n"
-      "('f', [('q', '1')])\n"
-      ">>> URL('http://h:80/') == URL('http://h/'), len({URL('http://h/'), URL('http://h/')})\n"
-      "(True, 1)\n";
   t.tp_richcompare = URLCompare;
   t.tp_methods = kMethods;
   t.tp_members = kMembers;

@@ -11,7 +11,9 @@
 # same job in plain Python, counts the instructions per URL of whole
 # urlkit parents, get and parse runs, times urlkit parents with -j 1, 2,
 # 4, 8 and all cores against cat writing the same output, the Python
-# package urllist against plain Python, and examples/dask_parents.py on
+# package urllist against plain Python, its parse and URL type against
+# urllib.parse.urlsplit (times, and instructions under callgrind), and
+# examples/dask_parents.py on
 # local clusters of 1, 2, 4, 8 and all cores against urlkit -j of as many.
 # Last, the web page's figures: its module's size, its ready time from
 # loopback and its worker's listing rate against urlkit's on kasztp.txt of
@@ -69,6 +71,10 @@ if cmake --build "$build" --target help | grep -q urllist_python; then
   echo "== the urllist package against bench/parents.py" >&2
   PYTHONPATH=$build/python /usr/bin/python3 bench/module_vs_python.py --urls "${URLLIST_BENCH_URLS:-1000000}" \
     | tee "$out/module.txt"
+  echo
+  echo "== urllist.parse and urllist.URL against urllib.parse.urlsplit: times, then instructions" >&2
+  PYTHONPATH=$build/python /usr/bin/python3 bench/module_fields.py | tee "$out/fields.txt"
+  PYTHONPATH=$build/python /usr/bin/python3 bench/module_fields.py --instructions | tee -a "$out/fields.txt"
   echo
   echo "== examples/dask_parents.py on 1, 2, 4, 8 and all-core local clusters against urlkit parents -j" >&2
   PYTHONPATH=$build/python /usr/bin/python3 bench/dask_parents_bench.py "$build/cli/urlkit" \
