@@ -13,11 +13,12 @@
 # templates (bench/get_templates.py, which also compares two builds with
 # --baseline), times urlkit parents with -j 1, 2, 4, 8 and all cores
 # against cat writing the same output, the Python package urllist against
-# plain Python, and examples/dask_parents.py on local clusters of 1, 2, 4,
-# 8 and all cores against urlkit -j of as many. Last, the web page's
-# figures: its module's size, its ready time from loopback and its
-# worker's listing rate against urlkit's on kasztp.txt of the shared URL
-# corpus.
+# plain Python, its parse and URL type against urllib.parse.urlsplit
+# (times, and instructions under callgrind), and examples/dask_parents.py
+# on local clusters of 1, 2, 4, 8 and all cores against urlkit -j of as
+# many. Last, the web page's figures: its module's size, its ready time
+# from loopback and its worker's listing rate against urlkit's on
+# kasztp.txt of the shared URL corpus.
 #
 # Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
 # generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
@@ -76,6 +77,10 @@ if cmake --build "$build" --target help | grep -q urllist_python; then
   echo "== the urllist package against bench/parents.py" >&2
   PYTHONPATH=$build/python /usr/bin/python3 bench/module_vs_python.py --urls "${URLLIST_BENCH_URLS:-1000000}" \
     | tee "$out/module.txt"
+  echo
+  echo "== urllist.parse and urllist.URL against urllib.parse.urlsplit: times, then instructions" >&2
+  PYTHONPATH=$build/python /usr/bin/python3 bench/module_fields.py | tee "$out/fields.txt"
+  PYTHONPATH=$build/python /usr/bin/python3 bench/module_fields.py --instructions | tee -a "$out/fields.txt"
   echo
   echo "== examples/dask_parents.py on 1, 2, 4, 8 and all-core local clusters against urlkit parents -j" >&2
   PYTHONPATH=$build/python /usr/bin/python3 bench/dask_parents_bench.py "$build/cli/urlkit" \

@@ -43,7 +43,8 @@ void FormDecode(std::u16string_view ASrc, std::u16string& AResult, const rtl::TE
 /// URLEncodeKeepingEscapes(URLEncodeKeepingEscapes(t)) ==
 /// URLEncodeKeepingEscapes(t). A "%" that starts no such escape ("\%u20AC",
 /// "100%") is escaped as \%25. Throws as URLEncode: EIdURIException for text
-/// without protocol or host, rtl::EArgumentException for a lone surrogate.
+/// without protocol or host, rtl::EArgumentException for a lone surrogate
+/// (at its position in ASrc).
 std::u16string URLEncodeKeepingEscapes(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
 
 } // namespace IdURI

@@ -208,6 +208,12 @@ public:
   /// host") when Host is empty. Changes nothing in the record.
   std::u16string GetFullURI(TIdURIOptionalFieldsSet AOptionalFields = {ofAuthInfo, ofBookmark}) const;
 
+  /// GetFullURI of the fields that AFields views (Split's, or a record's),
+  /// written into AOut, whose storage is used again: a loop over many URLs
+  /// allocates only for a URL longer than those before. AOut must not hold
+  /// what AFields views. Throws as GetFullURI.
+  static void GetFullURI(const TIdURISplit& AFields, TIdURIOptionalFieldsSet AOptionalFields, std::u16string& AOut);
+
   /// Path + Document, then "?" + Params when Params is not empty. Never throws;
   /// empty for an empty record.
   std::u16string GetPathAndParams() const;
@@ -239,7 +245,9 @@ public:
   /// ParamsEncode, and returns the URI read back: user information and
   /// bookmark are dropped, a default port too. A "#" left in the parameters
   /// becomes %23. Throws EIdURIException for text without protocol or host
-  /// (so for empty and relative text), and as the encoders.
+  /// (so for empty and relative text), and rtl::EArgumentException as the
+  /// encoders for a lone surrogate in the path, document or params, naming
+  /// its 1-based position in ASrc (not in the field the encoder was given).
   static std::u16string URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
 
   /// Decodes "%XX" (a byte) and "%uXXXX" (one UTF-16 code unit, turned into

@@ -35,11 +35,14 @@ void ForEachQueryPair(std::u16string_view AParams, TOnPair&& AOnPair) {
 /// The fragment as a user means it, raw: the bookmark, or else what follows
 /// the first "#" of the params (http://h/s?q=1#top gives "top"); empty
 /// without either.
+inline std::u16string_view Fragment(std::u16string_view ABookmark, std::u16string_view AParams) noexcept {
+  if (!ABookmark.empty()) return ABookmark;
+  const std::size_t hash = AParams.find(u'#');
+  return hash == std::u16string_view::npos ? std::u16string_view() : AParams.substr(hash + 1);
+}
+/// The same of a record's bookmark and params.
 inline std::u16string_view Fragment(const IdURI::TIdURI& AURI) noexcept {
-  if (!AURI.Bookmark().empty()) return AURI.Bookmark();
-  const std::u16string_view params = AURI.Params();
-  const std::size_t hash = params.find(u'#');
-  return hash == std::u16string_view::npos ? std::u16string_view() : params.substr(hash + 1);
+  return Fragment(AURI.Bookmark(), AURI.Params());
 }
 
 } // namespace IdURI
