@@ -5,8 +5,10 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "python/Text.h"
+#include "rtl/ErrorCode.h"
 #include "rtl/Exception.h"
 #include "uri/IdURI.h"
 
@@ -26,7 +28,7 @@ PyObject* MakeURIError() {
       "with a field that would make another URL, or from an unknown key; encode a lone surrogate;\n"
       "resolve against a base without scheme. A ValueError. str() is the library's message, which says which; code "
       "names\n"
-      "the error for programs, or is None where the library gives it no name.",
+      "the error for programs with the stable name urlkit prints (\"host-empty\"), or is None for one made by hand.",
       PyExc_ValueError, attributes.ptr());
   if (GURIError == nullptr) throw py::error_already_set();
   return GURIError;
@@ -43,6 +45,23 @@ void SetMessage(PyObject* AType, const rtl::Exception& AError) noexcept {
   }
 }
 
+// A URIError with the library's message and, where the library names the
+// error, its stable name as code ("host-empty"), for programs to match.
+void SetURIError(const rtl::Exception& AError) noexcept {
+  const std::string_view name = rtl::ErrorCodeName(AError.Code());
+  if (name.empty()) return SetMessage(GURIError, AError);
+  try {
+    const py::object message = py::reinterpret_steal<py::object>(NewStr(AError.Message()));
+    const py::object error = py::reinterpret_borrow<py::object>(GURIError)(message);
+    error.attr("code") = py::str(name.data(), name.size());
+    PyErr_SetObject(GURIError, error.ptr());
+  } catch (py::error_already_set& e) {
+    e.restore();
+  } catch (...) {
+    PyErr_NoMemory();
+  }
+}
+
 } // namespace
 
 void SetError() noexcept {
@@ -53,9 +72,9 @@ void SetError() noexcept {
   } catch (const py::builtin_exception& e) {
     e.set_error();
   } catch (const IdURI::EIdException& e) {
-    SetMessage(GURIError, e);
+    SetURIError(e);
   } catch (const rtl::EArgumentException& e) {
-    SetMessage(GURIError, e);
+    SetURIError(e);
   } catch (const rtl::Exception& e) {
     SetMessage(PyExc_RuntimeError, e);
   } catch (const std::bad_alloc&) {

@@ -15,7 +15,7 @@ class URIError(ValueError):
     would make another URL), encode (a lone surrogate), resolve (a base without scheme)."""
 
     code: str | None
-    """The error's name for programs; None where the library gives it none."""
+    """The error's stable name for programs ("host-empty"), as urlkit prints it; None for one made by hand."""
 
 class QueryPair(TypedDict):
     key: str

@@ -243,8 +243,7 @@ def test_uri_error_is_a_value_error_with_a_code():
     assert urllist.URIError("made here").code is None
     with pytest.raises(urllist.URIError) as raised:
         urllist.compose({"host": "h"})
-    # No error of the library has a stable name yet.
-    assert raised.value.code is None
+    assert raised.value.code == "protocol-empty"
 
 
 @pytest.mark.parametrize("function, text, expected", [
@@ -365,3 +364,18 @@ def test_documented():
     for name in urllist.__all__:
         assert getattr(urllist, name).__doc__, name
     assert str(inspect.signature(urllist.compose)) == "(fields, auth=False, bookmark=False)"
+
+
+@pytest.mark.parametrize("call, code", [
+    (lambda: urllist.compose({}), "protocol-empty"),
+    (lambda: urllist.compose({"protocol": "http"}), "host-empty"),
+    (lambda: urllist.compose({"protocol": "http", "host": "h", "port": "x"}), "port-invalid"),
+    (lambda: urllist.compose({"protocol": "http", "host": "h", "bogus": ""}), "unknown-field"),
+    (lambda: urllist.path_encode("a\ud800"), "lone-surrogate"),
+    (lambda: urllist.resolve("a/b", "c"), "base-no-scheme"),
+])
+def test_uri_errors_name_their_code(call, code):
+    # The message stays the library's; code is the stable name urlkit prints too.
+    with pytest.raises(urllist.URIError) as e:
+        call()
+    assert e.value.code == code
