@@ -139,7 +139,18 @@ void AddEdit(CLI::App& AApp, TContext& AContext) {
               for (const std::string& d : opts->Drops) steps->Drop(*FindEditField(d, true));
               for (const std::string& s : opts->Sets) {
                 const std::size_t eq = s.find('=');
-                steps->Set(*FindEditField(std::string_view(s).substr(0, eq), false), Wide(s.substr(eq + 1)));
+                const TEditField field = *FindEditField(std::string_view(s).substr(0, eq), false);
+                const std::string value = s.substr(eq + 1);
+                // What would make another URL, as compose refuses it: the
+                // value is written as it stands.
+                if (field == TEditField::Port && value.find_first_not_of("0123456789") != std::string::npos)
+                  throw CLI::ValidationError("--set", "port must be digits");
+                if (field == TEditField::Host)
+                  if (const std::size_t bad = value.find_first_of("/?#@\\ "); bad != std::string::npos)
+                    throw CLI::ValidationError("--set", value[bad] == ' '
+                                                            ? std::string("host must not hold a space")
+                                                            : "host must not hold \"" + value.substr(bad, 1) + "\"");
+                steps->Set(field, Wide(value));
               }
               for (const std::string& k : opts->Keeps) steps->KeepQuery.emplace_back(Wide(k));
               for (const std::string& d : opts->DropQueries) steps->DropQuery.emplace_back(Wide(d));
