@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/Errors.h"
 #include "cli/ParseRecord.h"
 #include "listing/ParentURL.h"
 #include "rtl/Exception.h"
@@ -60,12 +61,13 @@ TParentLister GLister;
 std::string GLine;
 std::u16string GScratch;
 
-void AddError(std::size_t ARecord, std::u16string_view AMessage) {
+void AddError(std::size_t ARecord, std::string_view AMessage) {
   GErrors.append(std::to_string(ARecord)).push_back('\t');
   GErrors.append(std::to_string(GTextUnits)).push_back('\t');
-  rtl::AppendUtf8(GErrors, AMessage);
-  GErrors.push_back('\n');
+  GErrors.append(AMessage).push_back('\n');
 }
+
+void AddError(std::size_t ARecord, std::u16string_view AMessage) { AddError(ARecord, rtl::Utf16ToUtf8(AMessage)); }
 
 // Appends a line and its LF to the output. Nearly every line is ASCII, which
 // narrows code unit by code unit in one pass that also tells whether it was.
@@ -112,7 +114,7 @@ const TResult* RunRecords(std::size_t ABytes, bool AEmptyLine, TEach AEach) {
     try {
       go = AEach(text, record);
     } catch (const rtl::Exception& e) {
-      AddError(record, e.Message());
+      AddError(record, urlkit::ErrorText(e)); // in English with its code, as urlkit words it
       if (AEmptyLine) {
         GText.push_back('\n');
         ++GTextUnits;
@@ -162,7 +164,8 @@ const TResult* urllist_parents(std::size_t ABytes, int AFirst, int AStrict, std:
     }
     if (AStrict != 0) {
       GURI.SetURI(rtl::Trim(AText)); // as the listing reads it
-      if (GURI.Protocol().empty() || GURI.Host().empty()) throw rtl::Exception(u"not an absolute URL");
+      if (GURI.Protocol().empty() || GURI.Host().empty())
+        throw urlkit::EUrlkitError("not-absolute", u"not an absolute URL");
     }
     try {
       GLister.List(AText, [&](std::u16string_view ALine) {
@@ -212,7 +215,7 @@ const TResult* urllist_percent(std::size_t ABytes, int AMode) {
     default:
       IdURI::TIdURI::URLDecode(AText, GScratch);
       if (GScratch.find_first_of(u"\r\n") != std::u16string::npos)
-        throw rtl::Exception(u"decoded text holds a line break; use -z");
+        throw urlkit::EUrlkitError("holds-line-break", u"decoded text holds a line break; use -z");
       AppendLine(GScratch);
     }
     return true;

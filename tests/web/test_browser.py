@@ -123,15 +123,15 @@ def test_enter_lists_and_shift_enter_starts_a_line(page):
     # As urlkit parents --strict prints it: an empty line between listings,
     # the failed one's empty too; its message stands there on the page.
     assert text == "http://x/1/\nhttp://x/\n\n\nhttp://y/\n"
-    assert errors == ["line 2: not an absolute URL\n"]
+    assert errors == ["line 2: not an absolute URL [not-absolute]\n"]
     assert status.startswith("3 URLs, 3 parents, 1 error in ")
     shown = page.find_element(By.ID, "parents-output").text.split("\n")
-    assert shown[:5] == ["http://x/1/", "http://x/", "", "line 2: not an absolute URL", ""]
+    assert shown[:5] == ["http://x/1/", "http://x/", "", "line 2: not an absolute URL [not-absolute]", ""]
 
 
 def test_a_bad_url_shows_its_error(page):
     text, errors, status = type_and_list(page, "www.example.com/docs/", Keys.ENTER)
-    assert (text, errors, status) == ("", ["not an absolute URL\n"], "not an absolute URL")
+    assert (text, errors, status) == ("", ["not an absolute URL [not-absolute]\n"], "not an absolute URL [not-absolute]")
     assert page.find_element(By.ID, "parents-copy").get_attribute("disabled") == "true"
 
 
@@ -169,7 +169,7 @@ def test_a_pasted_list(page):
                     "\n"
                     "\n"
                     "http://[::1]/a/\nhttp://[::1]/\n")
-    assert errors == ["line 3: not an absolute URL\n"]
+    assert errors == ["line 3: not an absolute URL [not-absolute]\n"]
     assert status.startswith("4 URLs, 6 parents, 1 error in ")
 
 
@@ -301,7 +301,7 @@ def test_an_encoding_error_stands_beside_its_line(page):
     wait(page, "return document.querySelectorAll('#percent-output .error').length === 1")
     # The failed line keeps its place, empty, as urlkit writes one line per input.
     assert page.find_element(By.ID, "percent-output").text.split("\n") == [
-        "http://h/a%20b", "line 2: プロトコル フィールドが空です", "", "http://h/c%20d"]
+        "http://h/a%20b", "line 2: empty protocol [protocol-empty]", "", "http://h/c%20d"]
 
 
 def test_nothing_is_fetched_from_elsewhere_and_it_works_offline(browser):
