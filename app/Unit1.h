@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "app/ParentURL.h"
 #include "forms/Forms.h"
+#include "listing/ParentURL.h"
 
 class TForm1 : public forms::TForm {
 public:

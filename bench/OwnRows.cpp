@@ -5,10 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/ParentURL.h"
 #include "bench/Corpus.h"
 #include "bench/Rows.h"
 #include "bench/Widen.h"
+#include "listing/ParentURL.h"
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"
 

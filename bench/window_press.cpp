@@ -19,8 +19,8 @@
 #include <cwchar>
 #include <string>
 
-#include "app/ParentURL.h"
 #include "app/Unit1.h"
+#include "listing/ParentURL.h"
 #include "rtl/Utf.h"
 
 namespace {

@@ -20,8 +20,14 @@ TCommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::s
       break;
     }
     bool needsNext = false;
+    auto unknown = [&](std::string AName) {
+      if (!out.UnknownOption) out.UnknownOption = std::move(AName);
+    };
     if (arg.size() > 2 && arg.compare(0, 2, "--") == 0 && OptionStart(arg[2])) {
-      needsNext = arg.find('=') == std::string::npos && TakesValue(ACommand.get_option_no_throw(arg));
+      const std::string name = arg.substr(0, arg.find('='));
+      const CLI::Option* opt = ACommand.get_option_no_throw(name);
+      if (opt == nullptr) unknown(name);
+      needsNext = name.size() == arg.size() && TakesValue(opt);
     } else if (arg.size() > 1 && arg[0] == '-' && OptionStart(arg[1])) {
       const bool digit = arg[1] >= '0' && arg[1] <= '9';
       if (digit && ACommand.get_option_no_throw(arg.substr(0, 2)) == nullptr) { // a negative number
@@ -32,7 +38,10 @@ TCommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::s
       // takes the rest of the cluster, or the next argument.
       for (std::size_t k = 1; k < arg.size(); ++k) {
         const CLI::Option* opt = ACommand.get_option_no_throw(std::string{'-', arg[k]});
-        if (opt == nullptr) break; // CLI11 reports it
+        if (opt == nullptr) {
+          unknown(std::string{'-', arg[k]});
+          break;
+        }
         if (TakesValue(opt)) {
           needsNext = k + 1 == arg.size();
           break;
@@ -51,7 +60,11 @@ TCommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::s
 TArguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& AArgs) {
   TArguments out;
   auto at = AArgs.begin();
-  while (at != AArgs.end() && at->size() > 1 && (*at)[0] == '-' && *at != "--") ++at;
+  for (; at != AArgs.end() && at->size() > 1 && (*at)[0] == '-' && *at != "--"; ++at) {
+    // The app's own options are flags (--help, --version), one per argument.
+    const std::string name = at->substr(0, at->find('='));
+    if (!out.UnknownOption && AApp.get_option_no_throw(name) == nullptr) out.UnknownOption = name;
+  }
   out.ForParser.assign(AArgs.begin(), at);
   if (at == AArgs.end() || *at == "--") {
     out.ForParser.insert(out.ForParser.end(), at, AArgs.end());
@@ -66,6 +79,8 @@ TArguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& 
     return out;
   }
   TCommandArgs split = SplitCommandArgs(*found.front(), std::vector<std::string>(at + 1, AArgs.end()));
+  out.Command = name;
+  if (!out.UnknownOption) out.UnknownOption = std::move(split.UnknownOption);
   out.ForParser.push_back(name);
   out.ForParser.insert(out.ForParser.end(), split.Options.begin(), split.Options.end());
   out.Operands = std::move(split.Operands);

@@ -18,6 +18,9 @@ namespace urlkit {
 struct TCommandArgs {
   std::vector<std::string> Options;  // for CLI11: options, each with its value
   std::vector<std::string> Operands; // every other argument, as written
+  // The first option that the command does not know, by its name ("--bogus"
+  // of "--bogus=1", "-q" of the cluster "-zq").
+  std::optional<std::string> UnknownOption;
 };
 
 // Splits the arguments that follow ACommand's name, reading them as CLI11
@@ -27,14 +30,18 @@ struct TCommandArgs {
 // the rest of its cluster, the text after "=", or else the next argument
 // (one value, whatever it holds). "-" alone, "-5" (when there is no option
 // -5) and every text that does not start with "-" are operands. An option
-// ACommand does not know goes to Options, so that CLI11 reports it. Never
-// throws for any text.
+// ACommand does not know goes to Options, and the first one to
+// UnknownOption as well. Never throws for any text.
 TCommandArgs SplitCommandArgs(const CLI::App& ACommand, const std::vector<std::string>& AArgs);
 
 struct TArguments {
   std::vector<std::string> ForParser; // the whole line without the operands, for CLI11
   std::vector<std::string> Operands;  // the command's operands, as written
   std::optional<std::string> UnknownCommand;
+  std::string Command; // the command's name; empty without one
+  // The first option that AApp (before the command) or the command does
+  // not know, as in TCommandArgs.
+  std::optional<std::string> UnknownOption;
 };
 
 // Splits a whole command line (AArgs without the program name): the
@@ -43,7 +50,8 @@ struct TArguments {
 // SplitCommandArgs. Without a command everything goes to ForParser, for
 // CLI11 to show the help or version or report the options. A first
 // non-option that names no command of AApp ("", "bogus") is returned as
-// UnknownCommand, and nothing else is filled in.
+// UnknownCommand, and nothing else is filled in but UnknownOption for the
+// options before it.
 TArguments SplitArguments(const CLI::App& AApp, const std::vector<std::string>& AArgs);
 
 } // namespace urlkit

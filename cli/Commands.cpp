@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "rtl/Exception.h"
+#include "cli/Errors.h"
 
 namespace urlkit {
 
@@ -17,12 +17,17 @@ void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, con
   });
 }
 
+std::string TLeadingOperandFormatter::make_option_usage(const CLI::Option* AOpt) const {
+  const std::string name = AOpt->get_name(true, false);
+  return name == FName ? name : CLI::Formatter::make_option_usage(AOpt);
+}
+
 void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription) {
   ACmd.add_flag("--strict", AStrict, ADescription);
 }
 
 void RequireAbsolute(const IdURI::TIdURI& AURI) {
-  if (AURI.Protocol().empty() || AURI.Host().empty()) throw rtl::Exception(u"not an absolute URL");
+  if (AURI.Protocol().empty() || AURI.Host().empty()) throw EUrlkitError("not-absolute", u"not an absolute URL");
 }
 
 } // namespace urlkit

@@ -44,9 +44,21 @@ void AddInputs(CLI::App& ACmd, TContext& AContext, const std::string& AName, con
 // The --strict flag of parents, parse, get and decode, with its help text.
 void AddStrict(CLI::App& ACmd, bool& AStrict, const std::string& ADescription);
 
-// Throws rtl::Exception "not an absolute URL" unless AURI has a protocol
-// and a host.
+// Throws EUrlkitError "not an absolute URL" [not-absolute] unless AURI has a
+// protocol and a host.
 void RequireAbsolute(const IdURI::TIdURI& AURI);
+
+// Shows AName as a required operand in the usage line (get's TEMPLATE,
+// resolve's BASE). It is, but CLI11 never sees it as an option: it is the
+// first operand (Args.h).
+class TLeadingOperandFormatter : public CLI::Formatter {
+public:
+  explicit TLeadingOperandFormatter(std::string AName) : FName(std::move(AName)) {}
+  std::string make_option_usage(const CLI::Option* AOpt) const override;
+
+private:
+  std::string FName;
+};
 
 void AddParents(CLI::App& AApp, TContext& AContext);
 void AddParse(CLI::App& AApp, TContext& AContext);
@@ -54,5 +66,8 @@ void AddGet(CLI::App& AApp, TContext& AContext);
 void AddCompose(CLI::App& AApp, TContext& AContext);
 void AddEncode(CLI::App& AApp, TContext& AContext);
 void AddDecode(CLI::App& AApp, TContext& AContext);
+void AddEdit(CLI::App& AApp, TContext& AContext);
+void AddNormalize(CLI::App& AApp, TContext& AContext);
+void AddResolve(CLI::App& AApp, TContext& AContext);
 
 } // namespace urlkit

@@ -3,17 +3,21 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
-#include "cli/Fields.h"
+#include "cli/DefaultScheme.h"
+#include "cli/Errors.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
+#include "uri/Fields.h"
 
 namespace urlkit {
 
+using IdURI::ComposeChecked;
+using IdURI::FindField;
+using IdURI::SetField;
+
 namespace {
 
-[[noreturn]] void Fail(std::string_view AMsg) {
-  throw rtl::Exception(rtl::Utf8ToUtf16(AMsg).value_or(u"invalid input"));
-}
+[[noreturn]] void Fail(const char* ACode, std::string_view AMsg) { throw EUrlkitError(ACode, AMsg); }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] ".
 std::string_view WithoutTag(std::string_view AMsg) {
@@ -32,7 +36,8 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   auto onceEach = [&keys](int ADepth, nlohmann::json::parse_event_t AEvent, nlohmann::json& AParsed) {
     if (ADepth == 1 && AEvent == nlohmann::json::parse_event_t::key) {
       const std::string& key = AParsed.get_ref<const std::string&>();
-      if (std::find(keys.begin(), keys.end(), key) != keys.end()) Fail("duplicate key \"" + key + "\"");
+      if (std::find(keys.begin(), keys.end(), key) != keys.end())
+        Fail("duplicate-key", "duplicate key \"" + key + "\"");
       keys.push_back(key);
     }
     return true;
@@ -40,25 +45,18 @@ void SetFromJson(IdURI::TIdURI& AURI, std::u16string_view AText) {
   try {
     obj = nlohmann::json::parse(rtl::Utf16ToUtf8(AText), onceEach);
   } catch (const nlohmann::json::exception& e) {
-    Fail(std::string("invalid JSON: ").append(WithoutTag(e.what())));
+    Fail("invalid-json", std::string("invalid JSON: ").append(WithoutTag(e.what())));
   }
-  if (!obj.is_object()) Fail("not a JSON object");
+  if (!obj.is_object()) Fail("not-an-object", "not a JSON object");
   for (const auto& [key, value] : obj.items()) {
-    const TField* f = FindField(key);
-    const bool known = f != nullptr || key == "ipVersion" || key == "normalized" || key == "query" || key == "fragment";
-    if (!known) Fail("unknown field \"" + key + "\"");
     if (key == "query") { // derived from params, which is what composing reads
-      if (!value.is_array()) Fail("field \"query\" is not an array");
+      if (!value.is_array()) Fail("wrong-type", "field \"query\" is not an array");
       continue;
     }
-    if (!value.is_string()) Fail("field \"" + key + "\" is not a string");
-    const std::string& text = value.get_ref<const std::string&>();
-    if (f != nullptr) {
-      (AURI.*f->Set)(*rtl::Utf8ToUtf16(text)); // the parser checked the UTF-8
-    } else if (key == "ipVersion") {
-      if (text != "IPv4" && text != "IPv6") Fail("ipVersion is neither \"IPv4\" nor \"IPv6\"");
-      AURI.SetIPVersion(text == "IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // "normalized" and "fragment" are what parse derived; composing does not read them
+    SetField(AURI, key, [&value, &key] {
+      if (!value.is_string()) Fail("wrong-type", "field \"" + key + "\" is not a string");
+      return *rtl::Utf8ToUtf16(value.get_ref<const std::string&>()); // the parser checked the UTF-8
+    });
   }
 }
 
@@ -81,7 +79,8 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
       "outside brackets; a port that is not digits; a path, or without one a document,\n"
       "that does not start with \"/\"; a path or document with \"?\", \"#\" or \"\\\"; a bookmark\n"
       "with \"/\", or with no path before it, when there are no params; a control\n"
-      "character (a line break) in any field; a JSON key given twice.");
+      "character (a line break) in any field; a JSON key given twice. With\n"
+      "--default-scheme, an empty protocol is SCHEME.");
   struct TOptions {
     std::vector<std::string> Sets;
     bool Auth = false;
@@ -105,17 +104,19 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
             return {};
           },
           ""));
+  auto scheme = AddDefaultScheme(*cmd, "the protocol of a URL whose protocol is empty");
   AddInputs(*cmd, AContext, "JSON", "field objects; \"-\" reads one object per line from stdin", kLines,
-            [opts, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
+            [opts, scheme, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
               IdURI::TIdURIOptionalFieldsSet optional;
               if (opts->Auth) optional.Include(IdURI::ofAuthInfo);
               if (opts->Bookmark) optional.Include(IdURI::ofBookmark);
-              auto applySets = [sets = opts->Sets](IdURI::TIdURI& AURI) {
+              auto applySets = [sets = opts->Sets, scheme = *rtl::Utf8ToUtf16(*scheme)](IdURI::TIdURI& AURI) {
                 for (const std::string& s : sets) {
                   const std::size_t eq = s.find('=');
-                  (AURI.*FindField(std::string_view(s).substr(0, eq))->Set)(
-                      *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
+                  SetField(AURI, std::string_view(s).substr(0, eq),
+                           *rtl::Utf8ToUtf16(std::string_view(s).substr(eq + 1)));
                 }
+                if (AURI.Protocol().empty()) AURI.SetProtocol(scheme);
               };
 
               if (AOperands.empty() && AContext.Options.Files.empty() && !opts->Sets.empty()) {
@@ -125,7 +126,7 @@ void AddCompose(CLI::App& AApp, TContext& AContext) {
                   AContext.Out.Record(ComposeChecked(uri, optional));
                   AContext.Status = 0;
                 } catch (const rtl::Exception& e) {
-                  ReportError(std::string("--set: ") + e.what());
+                  ReportError("--set: " + ErrorText(e));
                   if (!AContext.Options.Unique) AContext.Out.EndRecord(); // its empty record
                   AContext.Status = 1;
                 }

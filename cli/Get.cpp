@@ -1,20 +1,14 @@
-#include "app/ParentURL.h"
+#include <filesystem>
+
 #include "cli/Commands.h"
-#include "cli/Fields.h"
-#include "cli/Query.h"
+#include "cli/DefaultScheme.h"
+#include "cli/Platform.h"
+#include "cli/Template.h"
 #include "rtl/Utf.h"
 
 namespace urlkit {
 
 namespace {
-
-// One piece of a compiled template: literal text, or a placeholder.
-struct TPiece {
-  enum class TKind { Text, Field, Url, Parent, Fragment, Query, QueryAll } What = TKind::Text;
-  std::u16string Text; // the literal, or the key of a query placeholder
-  const TField* From = nullptr;
-  bool Decoded = false;
-};
 
 // Shows TEMPLATE as required in the usage line. It is, but CLI11 never
 // sees it as an option: the template is the first operand (Args.h).
@@ -26,94 +20,34 @@ public:
   }
 };
 
-[[noreturn]] void BadTemplate(const std::string& AMsg) { throw CLI::ValidationError("TEMPLATE", AMsg); }
-
-TPiece CompilePlaceholder(std::u16string_view AName) {
-  TPiece piece;
-  std::u16string_view name = AName;
-  constexpr std::u16string_view kDecoded = u"decoded:";
-  if (name.substr(0, kDecoded.size()) == kDecoded) {
-    piece.Decoded = true;
-    name.remove_prefix(kDecoded.size());
-  }
-  constexpr std::u16string_view kQuery = u"query:", kQueryAll = u"query-all:";
-  const std::string utf8 = rtl::Utf16ToUtf8(name);
-  if (name.substr(0, kQuery.size()) == kQuery) {
-    piece.What = TPiece::TKind::Query;
-    piece.Text = name.substr(kQuery.size());
-  } else if (name.substr(0, kQueryAll.size()) == kQueryAll) {
-    piece.What = TPiece::TKind::QueryAll;
-    piece.Text = name.substr(kQueryAll.size());
-  } else if (name == u"url") {
-    piece.What = TPiece::TKind::Url;
-  } else if (name == u"parent") {
-    piece.What = TPiece::TKind::Parent;
-  } else if (name == u"fragment") {
-    piece.What = TPiece::TKind::Fragment;
-  } else if (const TField* f = FindField(utf8)) {
-    piece.What = TPiece::TKind::Field;
-    piece.From = f;
-  } else {
-    BadTemplate("unknown placeholder {" + rtl::Utf16ToUtf8(AName) + "}");
-  }
-  return piece;
+// Where urlkit reads the Public Suffix List without --suffix-list: where
+// the build says (Debian's publicsuffix package natively), a relative
+// name beside the program (the Windows zip carries the list there).
+std::filesystem::path DefaultSuffixList() {
+  std::filesystem::path path{std::u16string(psl::TPublicSuffixList::DefaultPath())};
+  return path.is_relative() ? ProgramFolder() / path : path;
 }
 
-// "{name}" placeholders, "{{" and "}}" for braces, all else literal.
-std::vector<TPiece> CompileTemplate(const std::string& ATemplate) {
-  const std::optional<std::u16string> text = rtl::Utf8ToUtf16(ATemplate);
-  if (!text) BadTemplate("invalid UTF-8");
-  std::vector<TPiece> pieces;
-  std::u16string literal;
-  auto endLiteral = [&] {
-    if (!literal.empty()) pieces.push_back({TPiece::TKind::Text, std::move(literal)});
-    literal.clear();
-  };
-  const std::u16string_view t = *text;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char16_t c = t[i];
-    if ((c == u'{' || c == u'}') && i + 1 < t.size() && t[i + 1] == c) {
-      literal.push_back(c);
-      ++i;
-    } else if (c == u'{') {
-      const std::size_t close = t.find(u'}', i + 1);
-      if (close == std::u16string_view::npos)
-        BadTemplate("unbalanced \"{\" at character " + std::to_string(i + 1) + " (write \"{{\" for a brace)");
-      endLiteral();
-      pieces.push_back(CompilePlaceholder(t.substr(i + 1, close - i - 1)));
-      i = close;
-    } else if (c == u'}') {
-      BadTemplate("unbalanced \"}\" at character " + std::to_string(i + 1) + " (write \"}}\" for a brace)");
-    } else {
-      literal.push_back(c);
-    }
-  }
-  endLiteral();
-  return pieces;
+// The same for --help, the same on every machine.
+std::string DefaultSuffixListText() {
+  const std::u16string_view name = psl::TPublicSuffixList::DefaultPath();
+  const std::string text = rtl::Utf16ToUtf8(name);
+  return std::filesystem::path(std::u16string(name)).is_relative() ? text + " in urlkit's folder" : text;
 }
 
-// Appends the value of APiece for AURI (parsed from AText) to ALine.
-void AppendValue(std::u16string& ALine, const TPiece& APiece, const IdURI::TIdURI& AURI, std::u16string_view AText) {
-  std::u16string value;
-  switch (APiece.What) {
-  case TPiece::TKind::Text: ALine += APiece.Text; return;
-  case TPiece::TKind::Field: value = (AURI.*APiece.From->Get)(); break;
-  case TPiece::TKind::Url: value = AURI.GetFullURI(); break;
-  case TPiece::TKind::Parent: value = GetParentURL(rtl::Trim(AText), true); break;
-  case TPiece::TKind::Fragment: value = Fragment(AURI); break;
-  case TPiece::TKind::Query:
-  case TPiece::TKind::QueryAll: {
-    bool found = false;
-    ForEachQueryPair(AURI.Params(), [&](std::u16string_view AKey, std::u16string_view AValue) {
-      if (AKey != APiece.Text || (found && APiece.What == TPiece::TKind::Query)) return;
-      if (found) value.push_back(u' ');
-      value += AValue;
-      found = true;
-    });
-    break;
+// Read once per run, before any input, and only for a template that needs
+// it. A list that cannot be read ends the run: every line would fail.
+std::shared_ptr<const psl::TPublicSuffixList> LoadSuffixList(const std::string& AFile) {
+  std::filesystem::path path;
+  if (AFile.empty()) path = DefaultSuffixList();
+  else if (const auto text = rtl::Utf8ToUtf16(AFile)) path = *text;
+  else path = AFile; // bytes that are no UTF-8, as the system names files
+  try {
+    return std::make_shared<const psl::TPublicSuffixList>(psl::TPublicSuffixList::Load(path));
+  } catch (const psl::EPublicSuffixList& e) {
+    throw psl::EPublicSuffixList(e.Code(),
+                                 e.Message() + u" ({domain} and {tld} need it; --suffix-list FILE reads another)");
   }
-  }
-  ALine += APiece.Decoded ? IdURI::TIdURI::URLDecode(value) : value;
 }
 
 } // namespace
@@ -126,13 +60,30 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
       "  {bookmark}        the fields as parse prints them, raw\n"
       "  {url}             the whole URL with user information and bookmark (no\n"
       "                    protocol or host is an error for the line)\n"
+      "  {url:noquery}     the same without params and bookmark\n"
       "  {parent}          the first line of 'parents' for it; empty at the root\n"
       "  {fragment}        the fragment, raw: the bookmark, or else what follows the\n"
       "                    first \"#\" of the params\n"
+      "  {authority}       user information and \"@\", the host (in brackets when\n"
+      "                    IPv6), \":\" and the port, as written\n"
+      "  {origin}          protocol, \"://\", host and port; empty without protocol\n"
+      "                    or host\n"
+      "  {segment:N}       path segment N, the document last: 1 is the first, -1\n"
+      "                    the last; empty when there is none\n"
       "  {query:KEY}       the first value of KEY in the params up to their first \"#\",\n"
       "                    raw (empty if none)\n"
       "  {query-all:KEY}   all values of KEY, separated by a space\n"
+      "  {domain} {tld}    the registrable domain and the public suffix of the host\n"
+      "                    by the Public Suffix List: example.co.uk and co.uk for\n"
+      "                    www.example.co.uk; empty for an IP address\n"
+      "  {host:ascii}      the host with each international label in its xn-- form\n"
+      "  {host:unicode}    and back (IDNA); a label that cannot be converted is an\n"
+      "                    error for the line\n"
       "  {decoded:NAME}    any of the above, percent-decoded: {decoded:query:q}\n"
+      "  {form:NAME}       the same with \"+\" read as a space first: {form:query:q}\n"
+      "Optional parts: a space or an ASCII punctuation character other than a brace,\n"
+      "right after \"{\", is written before the value when the value is not empty,\n"
+      "and not at all when it is: '{protocol}://{host}{:port}{path}{?params}{#fragment}'.\n"
       "\"{{\" and \"}}\" write braces; any other brace or placeholder is a usage error.");
   // Declared for --help; the template is the first operand.
   cmd->formatter(std::make_shared<TGetFormatter>());
@@ -140,23 +91,31 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
   cmd->add_option("TEMPLATE", *shown, "what to print for each URL, e.g. '{host}'");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not a line");
+  auto scheme = AddDefaultScheme(*cmd, "read URLs without a scheme (//host/x, host/x) with SCHEME");
+  auto suffixList = std::make_shared<std::string>();
+  cmd->add_option("--suffix-list", *suffixList,
+                  "the Public Suffix List for {domain} and {tld}, read once; by default\n" + DefaultSuffixListText())
+      ->type_name("FILE")
+      ->allow_extra_args(false);
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", kLines,
-            [strict, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
-              if (AOperands.empty()) throw CLI::RequiredError("TEMPLATE");
+            [strict, scheme, suffixList, &AContext](std::vector<std::string>& AOperands) -> TEachInput {
+              if (AOperands.empty()) throw CLI::ValidationError("missing TEMPLATE: urlkit get TEMPLATE [URL...]");
               // Every output line would be two.
               if (!AContext.Options.Null && AOperands.front().find_first_of("\r\n") != std::string::npos)
-                BadTemplate("a line break in the template would split each line; use -z");
-              auto pieces = std::make_shared<const std::vector<TPiece>>(CompileTemplate(AOperands.front()));
+                throw CLI::ValidationError("TEMPLATE", "a line break in the template would split each line; use -z");
+              auto compiled = std::make_shared<TTemplate>(AOperands.front());
               AOperands.erase(AOperands.begin());
-              // Each worker runs a copy, with a record and a text of its own for all its URLs.
-              return [pieces, strict = *strict, uri = IdURI::TIdURI(),
-                      line = std::u16string()](std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
+              if (compiled->NeedsSuffixList()) compiled->SetSuffixList(LoadSuffixList(*suffixList));
+              // Each worker runs a copy, with a record, a renderer and a text of its own for all its URLs.
+              TEachInput each = [renderer = TRenderer(std::move(compiled)), strict = *strict, uri = IdURI::TIdURI(),
+                                 line = std::u16string()](std::u16string_view AText, const TInputPlace&,
+                                                          TOutput& AOut) mutable {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
-                line.clear();
-                for (const TPiece& piece : *pieces) AppendValue(line, piece, uri, AText);
+                renderer.Render(uri, AText, line);
                 AOut.Record(line);
               };
+              return ReadWithDefaultScheme(*scheme, std::move(each));
             });
 }
 

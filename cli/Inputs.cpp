@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "cli/Errors.h"
 #include "cli/Pipeline.h"
 
 namespace urlkit {
@@ -23,7 +24,8 @@ int RunInputs(const std::vector<std::string>& AOperands, const TInputOptions& AO
     std::replace(rules.Failed.begin(), rules.Failed.end(), '\n', '\0');
   }
   rules.MaxRecord = AOptions.MaxRecord;
-  rules.TooLong = "longer than " + std::to_string(AOptions.MaxRecord) + " bytes (--max-record)";
+  rules.TooLong =
+      WithCode("longer than " + std::to_string(AOptions.MaxRecord) + " bytes (--max-record)", "record-too-long");
   if (AOptions.Unique) AOut.StartUnique();
   const TRunFiles files = TakeRunFiles(AOptions);
   const unsigned jobs = AOptions.Jobs != 0 ? AOptions.Jobs : std::max(1U, std::thread::hardware_concurrency());

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/Errors.h"
 #include "cli/Platform.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
@@ -47,7 +48,10 @@ void TOutput::Record(std::u16string_view AText) {
   } else {
     for (const char16_t ch : AText) ends |= char16_t(ch == u'\n') | char16_t(ch == u'\r');
   }
-  if (ends != 0) throw rtl::Exception(FNull ? u"decoded text holds a NUL" : u"decoded text holds a line break; use -z");
+  if (ends != 0) {
+    if (FNull) throw EUrlkitError("holds-nul", u"decoded text holds a NUL");
+    throw EUrlkitError("holds-line-break", u"decoded text holds a line break; use -z");
+  }
   Line(AText);
 }
 
@@ -131,8 +135,9 @@ void ReportError(const TInputPlace* APlace, std::string_view AWhat) {
 void ReportError(std::string_view AWhat) { ReportError(nullptr, AWhat); }
 
 std::string CannotRead(const std::string* AName, int AErrno) {
-  return AName == nullptr ? std::string("cannot read standard input")
-                          : *AName + ": cannot read: " + std::strerror(AErrno);
+  return WithCode(AName == nullptr ? std::string("cannot read standard input")
+                                   : *AName + ": cannot read: " + std::strerror(AErrno),
+                  "cannot-read");
 }
 
 } // namespace urlkit

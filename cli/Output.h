@@ -38,9 +38,10 @@ public:
   // LF, or NUL under -z.
   void EndRecord() { Write(std::string_view(FNull ? "\0" : "\n", 1)); }
   // AText as one output record, for a command that writes one per input.
-  // Throws rtl::Exception, before anything is written, when AText holds a
-  // record end (LF or CR in lines, where CR ends an input line too; NUL
-  // under -z): the record would come out as two.
+  // Throws EUrlkitError, before anything is written, when AText holds a
+  // record end (LF or CR in lines, where CR ends an input line too:
+  // [holds-line-break]; NUL under -z: [holds-nul]): the record would come
+  // out as two.
   void Record(std::u16string_view AText);
   void Flush();
 
@@ -90,8 +91,8 @@ std::string ErrorLine(const TInputPlace* APlace, std::string_view AWhat);
 void ReportError(const TInputPlace* APlace, std::string_view AWhat);
 void ReportError(std::string_view AWhat);
 
-// The words for a file that cannot be read: "cannot read standard input",
-// or "urls.txt: cannot read: <why>".
+// The words for a file that cannot be read: "cannot read standard input
+// [cannot-read]", or "urls.txt: cannot read: <why> [cannot-read]".
 std::string CannotRead(const std::string* AName, int AErrno);
 
 } // namespace urlkit

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/DefaultScheme.h"
 #include "cli/ParseRecord.h"
 
 namespace urlkit {
@@ -17,15 +18,18 @@ void AddParse(CLI::App& AApp, TContext& AContext) {
       "Splitting never fails: a missing part is an empty string.");
   auto strict = std::make_shared<bool>(false);
   AddStrict(*cmd, *strict, "an input without protocol or host is an error, not an object");
+  auto scheme = AddDefaultScheme(*cmd, "read URLs without a scheme (//host/x, host/x) with SCHEME");
   AddInputs(*cmd, AContext, "URL", "URLs; \"-\" reads one URL per line from stdin", kLines,
-            [strict](std::vector<std::string>&) -> TEachInput {
+            [strict, scheme](std::vector<std::string>&) -> TEachInput {
               // Each worker runs a copy, with a record and texts of its own for all its URLs.
-              return [strict = *strict, uri = IdURI::TIdURI(), buffer = std::string(), normalized = std::u16string()](
-                         std::u16string_view AText, const TInputPlace&, TOutput& AOut) mutable {
+              TEachInput each = [strict = *strict, uri = IdURI::TIdURI(), buffer = std::string(),
+                                 normalized = std::u16string()](std::u16string_view AText, const TInputPlace&,
+                                                                TOutput& AOut) mutable {
                 uri.SetURI(AText);
                 if (strict) RequireAbsolute(uri);
                 AOut.Line(WriteParseRecord(buffer, uri, AText, normalized));
               };
+              return ReadWithDefaultScheme(*scheme, std::move(each));
             });
 }
 

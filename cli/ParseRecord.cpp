@@ -2,11 +2,16 @@
 
 #include <array>
 
-#include "cli/Fields.h"
 #include "cli/Json.h"
-#include "cli/Query.h"
+#include "uri/Fields.h"
+#include "uri/Query.h"
 
 namespace urlkit {
+
+using IdURI::ForEachQueryPair;
+using IdURI::Fragment;
+using IdURI::IPVersionName;
+using IdURI::kFields;
 
 namespace {
 

@@ -10,7 +10,7 @@
 namespace urlkit {
 
 // Writes, in UTF-8 and with no line end, the object for AText, which AURI
-// holds parsed: the nine fields under their names (cli/Fields.h),
+// holds parsed: the nine fields under their names (uri/Fields.h),
 // "ipVersion", "normalized" (AText after TIdURI::NormalizePath) and
 // "query" (the params' key=value pairs). ABuffer and ANormalized are
 // scratch space, kept by the caller from input to input so that a run

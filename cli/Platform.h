@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,5 +64,9 @@ long long ReadAt(std::FILE* AFile, std::uint64_t AOffset, char* ADst, std::size_
 // Writes all of ABytes to AFile, past its stdio buffer: 0, or the errno of
 // the failure, EPIPE when the reader of a pipe has gone.
 int WriteAll(std::FILE* AFile, std::string_view ABytes);
+
+// The folder that holds the running program (urlkit.exe's on Windows);
+// empty when the system does not tell.
+std::filesystem::path ProgramFolder();
 
 } // namespace urlkit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "cli/Errors.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 
@@ -25,11 +26,12 @@ bool RunBlock(const TInputBlock& ABlock, TOutput& AOut, const TBlockRules& ARule
   auto run = [&](std::string_view ABytes) {
     if (ABytes.size() > ARules.MaxRecord) return fail(ARules.TooLong);
     if (!rtl::AssignUtf16(text, ABytes))
-      return fail("invalid UTF-8 at byte " + std::to_string(rtl::FindInvalidUtf8(ABytes) + 1));
+      return fail(
+          WithCode("invalid UTF-8 at byte " + std::to_string(rtl::FindInvalidUtf8(ABytes) + 1), "invalid-utf8"));
     try {
       AEach(text, place, AOut);
     } catch (const rtl::Exception& e) {
-      fail(e.what());
+      fail(ErrorText(e));
     }
   };
   auto next = [&] {
@@ -111,7 +113,9 @@ void ProduceBlocks(const std::vector<std::string>& AOperands, const TInputOption
     if (facts && AFiles.Stdout && facts->SameFile(*AFiles.Stdout)) {
       // Read, it would take in what this run writes, without end when
       // stdout appends to it.
-      return error(AName != nullptr ? *AName + ": input file is output file" : "standard input is the output file");
+      return error(
+          WithCode(AName != nullptr ? *AName + ": input file is output file" : "standard input is the output file",
+                   "input-is-output"));
     }
     const std::uint64_t end = facts ? std::min(facts->Size, AEnd.value_or(UINT64_MAX)) : UINT64_MAX;
     std::shared_ptr<TFileRanges> ranges;

@@ -7,8 +7,10 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Errors.h"
 #include "cli/Options.h"
 #include "cli/Platform.h"
+#include "cli/Usage.h"
 
 #ifndef URLLIST_VERSION
 #define URLLIST_VERSION "0"
@@ -27,7 +29,9 @@ constexpr const char* kFooter =
     "The output has exactly one record per input, in input order: a line, or for parents a\n"
     "listing. A failed input gives an empty one, and its error on stderr names the place:\n"
     "\"argument N\", \"line N\" or \"FILE: line N\" (\"record N\" under -z). A result that would\n"
-    "hold a line break, or a NUL under -z, is such an error.\n"
+    "hold a line break, or a NUL under -z, is such an error. An error ends with a code for\n"
+    "scripts, which stays when the words change: \"line 3: empty host [host-empty]\" (man\n"
+    "urlkit lists them).\n"
     "\n"
     "Every command takes -j N (worker threads, one per core by default; the output comes in\n"
     "input order, the same for any N), -f FILE, -z, -u (each distinct output line once;\n"
@@ -44,7 +48,8 @@ int Run(std::vector<std::string> AArgs) {
   urlkit::TContext context{out, {}, 0, {}};
 
   const std::string version = std::string("urlkit ") + URLLIST_VERSION;
-  CLI::App app{"urlkit: URL parent listing, parsing, composing and percent-encoding.", "urlkit"};
+  CLI::App app{"urlkit: URL parent listing, parsing, editing, normalizing, resolving, composing and percent-encoding.",
+               "urlkit"};
   app.set_version_flag("--version", version);
   app.require_subcommand(0, 1); // a missing or unknown command is reported below
   urlkit::AddParents(app, context);
@@ -53,6 +58,9 @@ int Run(std::vector<std::string> AArgs) {
   urlkit::AddCompose(app, context);
   urlkit::AddEncode(app, context);
   urlkit::AddDecode(app, context);
+  urlkit::AddEdit(app, context);
+  urlkit::AddNormalize(app, context);
+  urlkit::AddResolve(app, context);
   // Set after the commands were added: a command takes over its parent's
   // footer when it is created, and would show this one twice.
   app.footer(kFooter);
@@ -62,20 +70,24 @@ int Run(std::vector<std::string> AArgs) {
     const std::string own = sub->get_footer();
     sub->footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
     sub->set_version_flag("--version", version);
-    names += (names.empty() ? "" : ", ") + sub->get_name();
   }
+  for (const std::string& name : urlkit::CommandNames(app)) names += (names.empty() ? "" : ", ") + name;
   auto usageError = [&](const std::string& AMsg) {
     urlkit::ReportError(AMsg);
     std::fputs("Run 'urlkit --help' for usage.\n", stderr);
     return 2;
   };
 
+  std::string command; // the command's name, once known
   try {
     try {
       // The operands are kept from CLI11, which would rewrite some (Args.h).
       urlkit::TArguments split = urlkit::SplitArguments(app, AArgs);
-      if (split.UnknownCommand)
-        return usageError("unknown command '" + *split.UnknownCommand + "'; the commands are " + names);
+      command = split.Command;
+      if (split.UnknownOption)
+        return usageError(urlkit::UnknownOptionMessage(command.empty() ? app : *app.get_subcommand(command), command,
+                                                       *split.UnknownOption));
+      if (split.UnknownCommand) return usageError(urlkit::UnknownCommandMessage(app, *split.UnknownCommand));
       context.Operands = std::move(split.Operands);
       std::vector<std::string>& parsed = split.ForParser;
       std::reverse(parsed.begin(), parsed.end()); // CLI11 takes them last first
@@ -90,7 +102,7 @@ int Run(std::vector<std::string> AArgs) {
     } catch (const CLI::CallForVersion& e) {
       out.Write(std::string(e.what()) + "\n");
     } catch (const CLI::ParseError& e) {
-      return usageError(e.what());
+      return usageError(urlkit::UsageMessage(e, command));
     }
     if (context.Status == 2) {
       // No operands, and stdin is a terminal: nothing to read. The app's
@@ -103,7 +115,11 @@ int Run(std::vector<std::string> AArgs) {
     return context.Status == 2 ? 2 : 0; // the reader went away: nothing left to say
   } catch (const urlkit::EOutputFailed& e) {
     // Once, however many inputs were still to come: the run stopped there.
-    urlkit::ReportError(std::string("cannot write to standard output: ") + std::strerror(e.Errno));
+    urlkit::ReportError(
+        urlkit::WithCode(std::string("cannot write to standard output: ") + std::strerror(e.Errno), "cannot-write"));
+    return 1;
+  } catch (const rtl::Exception& e) {
+    urlkit::ReportError(urlkit::ErrorText(e));
     return 1;
   } catch (const std::exception& e) {
     urlkit::ReportError(e.what());

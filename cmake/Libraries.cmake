@@ -7,9 +7,13 @@ include(CMakePackageConfigHelpers)
 #
 # The static library urllist_<name>, also urllist::<name> in this build and
 # exported as urllist::<name> by the package. Its public headers are
-# installed under include/urllist/ in the folder they are included from
-# (<app/ParentURL.h> for a library in app/); headers not listed stay
-# internal. LINK names the package's libraries it builds on (public).
+# installed under include/urllist/ in the folder they lie in, and a
+# consumer includes them with the project's prefix (<urllist/listing/ParentURL.h>
+# for a library in listing/), so that its own folders never collide with
+# ours. Public headers include each other relative to themselves
+# ("../rtl/Exception.h"), which holds in the sources and in the installed
+# tree alike. Headers not listed stay internal. LINK names the package's
+# libraries it builds on (public).
 # Call it from the library's own folder.
 function(urllist_add_library name)
   cmake_parse_arguments(arg "" "" "SOURCES;HEADERS;LINK" ${ARGN})
@@ -22,12 +26,12 @@ function(urllist_add_library name)
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-    $<INSTALL_INTERFACE:include/urllist>)
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${target} PUBLIC ${arg_LINK} PRIVATE $<BUILD_INTERFACE:urllist_warnings>)
 
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   install(TARGETS ${target} EXPORT urllistTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${arg_HEADERS} DESTINATION include/urllist/${folder})
+  install(FILES ${arg_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/urllist/${folder})
 endfunction()
 
 # urllist_install_package()

@@ -1,6 +1,7 @@
 # Release packages, made with CPack by scripts/package.sh:
 #   windows preset: urllist-<version>-win64.zip, the two programs with the
-#                   README and the licences, nothing else
+#                   README and the licences, and the Public Suffix List
+#                   that urlkit.exe reads, with its licence; nothing else
 #   native preset:  urllist_<version>_amd64.deb, everything the install
 #                   rules give (urlkit, headers, static libraries, the CMake
 #                   and pkg-config files, and whatever else they gain)
@@ -46,6 +47,13 @@ if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/THIRD-PARTY.txt
           DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT zip EXCLUDE_FROM_ALL)
+  if(TARGET urlkit)
+    # Beside urlkit.exe, where it looks for the list (cli/CMakeLists.txt).
+    install(FILES ${URLLIST_PUBLIC_SUFFIX_LIST_DATA} DESTINATION . RENAME ${URLLIST_PUBLIC_SUFFIX_LIST}
+            COMPONENT zip EXCLUDE_FROM_ALL)
+    install(FILES ${URLLIST_PUBLIC_SUFFIX_LIST_LICENSE} DESTINATION . RENAME public_suffix_list.MPL-2.0.txt
+            COMPONENT zip EXCLUDE_FROM_ALL)
+  endif()
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
@@ -86,14 +94,17 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # urlkit get's {domain} and {tld} read the list from Debian's package.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS publicsuffix)
   if(TARGET urllist_python)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS ${URLLIST_PYTHON_DEB_DEPENDS})
   endif()
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/CompressManPages.cmake)
   set(CPACK_PACKAGE_DESCRIPTION "\
 urlkit lists every enclosing directory URL of a URL, nearest first, up to
-the site root, and parses, composes, percent-encodes and decodes URLs, for
-scripts: one input per line, UTF-8, JSON for the parsed fields.
+the site root, and parses, edits, normalizes, resolves, composes,
+percent-encodes and decodes URLs, for scripts: one input per line, UTF-8,
+JSON for the parsed fields.
 
 The package also holds the C++20 URI record library behind it (TIdURI) as
 static libraries with their headers, a CMake package (find_package(urllist))

@@ -50,7 +50,6 @@ public:
   // The user's logon is ending: destroys the forms and ends the process
   // with exit code 0 at once, without returning to the loop.
   [[noreturn]] void EndSession();
-  bool Terminated() const { return FTerminated; }
 
   // Handles the exception in flight (call it inside a catch block):
   // releases mouse capture, drops EAbort silently, shows the others.

@@ -16,10 +16,11 @@
 #include <exception>
 #include <string>
 
-#include "cli/Fields.h"
 #include "fuzz/FuzzText.h"
+#include "fuzz/Probe.h"
 #include "fuzz/Reference.h"
 #include "rtl/Exception.h"
+#include "uri/Fields.h"
 #include "uri/IdURI.h"
 
 namespace {
@@ -30,11 +31,7 @@ using fuzz::Check;
 constexpr std::u16string_view kNoProtocol = u"プロトコル フィールドが空です";
 constexpr std::u16string_view kNoHost = u"ホスト フィールドが空です";
 
-// Sees the stored text that no accessor shows.
-struct Probe : TIdURI {
-  using TIdURI::TIdURI;
-  const std::u16string& Stored() const { return FURI; }
-};
+using fuzz::Probe;
 
 std::array<std::u16string, 9> Fields(const TIdURI& u) {
   return {u.Protocol(), u.Username(), u.Password(), u.Host(),    u.Port(),
@@ -128,7 +125,7 @@ void CheckRecord(Probe& u, TIdURIOptionalFieldsSet AOptional, const std::u16stri
 void CheckComposeChecked(const TIdURI& u, TIdURIOptionalFieldsSet AOptional, const std::u16string& text) {
   std::u16string got;
   try {
-    got = urlkit::ComposeChecked(u, AOptional);
+    got = IdURI::ComposeChecked(u, AOptional);
   } catch (const EIdURIException& e) {
     const std::u16string_view expected = ExpectedError(u);
     Check(expected.empty() || e.Message() == expected, "ComposeChecked's message for a missing field", text, e.what());

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ParentURL.h"
 #include "fuzz/FuzzText.h"
 #include "fuzz/Reference.h"
+#include "listing/ParentURL.h"
 #include "rtl/Utf.h"
 
 namespace {

@@ -33,6 +33,11 @@ TARGETS = {
     "component_encode": [("encode.txt", b""), ("urls.txt", b"")],
     "normalize": [("normalize.txt", b""), ("urls.txt", b"")],
     "url_decode": [("decode.txt", b""), ("encode.txt", b"")],
+    # A byte of steps, then patterns and URL; the URLs of urls.txt after two
+    # LFs (empty patterns), normalized and resolved.
+    "edit": [("edit.txt", b"\x03"), ("edit.txt", b"\x0e"), ("edit.txt", b"\x17"), ("edit.txt", b"\x62"),
+             ("edit.txt", b"\x86"), ("edit.txt", b"\xff"), ("urls.txt", b"\x10\x0a\x00\x0a\x00"),
+             ("urls.txt", b"\xb4\x0a\x00\x0a\x00")],
     # Read as bytes and as UTF-16; the UTF-8 seeds are in utf8.txt.
     "utf8": [("encode.txt", b""), ("utf8.txt", None)],
 }

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "fuzz/FuzzText.h"
+#include "fuzz/Probe.h"
 #include "fuzz/Reference.h"
 #include "rtl/Utf.h"
 #include "uri/IdURI.h"
@@ -16,11 +17,7 @@ namespace {
 
 using IdURI::TIdURI;
 
-// Sees the normalized copy that no accessor shows.
-struct Probe : TIdURI {
-  using TIdURI::TIdURI;
-  const std::u16string& Stored() const { return FURI; }
-};
+using fuzz::Probe;
 
 bool SameFields(const TIdURI& a, const TIdURI& b) {
   return a.Protocol() == b.Protocol() && a.Username() == b.Username() && a.Password() == b.Password() &&

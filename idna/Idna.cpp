@@ -23,9 +23,9 @@ bool IsAce(Text ALabel) noexcept {
          ALabel[3] == u'-';
 }
 
-[[noreturn]] void Fail(Text ALabel, const char16_t* ADirection, Text AReason) {
-  throw EIdna(u"cannot convert the host label \"" + std::u16string(ALabel) + u"\" to " + ADirection + u": " +
-              std::u16string(AReason));
+[[noreturn]] void Fail(rtl::TErrorCode ACode, Text ALabel, const char16_t* ADirection, Text AReason) {
+  throw EIdna(ACode, u"cannot convert the host label \"" + std::u16string(ALabel) + u"\" to " + ADirection + u": " +
+                         std::u16string(AReason));
 }
 
 // Calls AConvert(label) for each label that ANeeds, copying the others and
@@ -55,7 +55,7 @@ void HostToAscii(std::u16string_view AHost, std::u16string& AOut) {
   EachLabel(
       AHost, AOut, [](Text ALabel) { return !IsAscii(ALabel); },
       [&](Text ALabel) {
-        if (!platform::LabelToAscii(ALabel, AOut, reason)) Fail(ALabel, u"ASCII", reason);
+        if (!platform::LabelToAscii(ALabel, AOut, reason)) Fail(rtl::TErrorCode::IdnaToAscii, ALabel, u"ASCII", reason);
       });
 }
 
@@ -65,13 +65,13 @@ void HostToUnicode(std::u16string_view AHost, std::u16string& AOut) {
     ace.clear();
     for (char16_t c : ALabel) ace.push_back(Lower(c));
     const std::size_t at = AOut.size();
-    if (!platform::LabelToUnicode(ace, AOut, reason)) Fail(ALabel, u"Unicode", reason);
+    if (!platform::LabelToUnicode(ace, AOut, reason)) Fail(rtl::TErrorCode::IdnaToUnicode, ALabel, u"Unicode", reason);
     // Decoding alone accepts what no encoder writes ("xn--a" gives empty
     // text): the label must be what its Unicode form converts to.
     const Text decoded = Text(AOut).substr(at);
     back.clear();
     if (decoded.empty() || IsAscii(decoded) || !platform::LabelToAscii(decoded, back, reason) || back != ace)
-      Fail(ALabel, u"Unicode", u"not the ASCII form of any label");
+      Fail(rtl::TErrorCode::IdnaToUnicode, ALabel, u"Unicode", u"not the ASCII form of any label");
   });
 }
 

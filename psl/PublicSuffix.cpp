@@ -224,8 +224,9 @@ TPublicSuffixList TPublicSuffixList::Parse(std::string_view AText) {
 
 TPublicSuffixList TPublicSuffixList::Load(const std::filesystem::path& APath) {
   auto fail = [&APath](std::error_code AError) {
-    throw EPublicSuffixList(u"cannot read the Public Suffix List " + APath.u16string() + u": " +
-                            rtl::Utf8ToUtf16(AError.message()).value_or(u"error " + rtl::Decimal(AError.value())));
+    throw EPublicSuffixList(rtl::TErrorCode::SuffixListUnreadable,
+                            u"cannot read the Public Suffix List " + APath.u16string() + u": " +
+                                rtl::Utf8ToUtf16(AError.message()).value_or(u"error " + rtl::Decimal(AError.value())));
   };
   std::error_code error;
   if (std::filesystem::is_directory(APath, error)) fail(std::make_error_code(std::errc::is_a_directory));

@@ -1,127 +1,58 @@
 // The extension module behind the Python package urllist: the library's
-// functions over str. Python text reaches the library as the same UTF-16
-// code units (a lone surrogate stays one), and comes back the same way.
+// functions over str, and the URL type (python/URL.cpp). The functions are
+// plain C functions with Python's fast calling conventions: pybind11's
+// dispatcher costs more than a listing of a short URL takes, and these are
+// called once per URL in a loop.
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
-#include <exception>
-#include <new>
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
-#include "app/ParentURL.h"
-#include "cli/Fields.h"
-#include "cli/Query.h"
-#include "rtl/Exception.h"
-#include "rtl/Utf.h"
+#include "listing/ParentURL.h"
+#include "python/Errors.h"
+#include "python/Listing.h"
+#include "python/Record.h"
+#include "python/Text.h"
+#include "python/URL.h"
+#include "uri/Component.h"
+#include "uri/Fields.h"
 #include "uri/IdURI.h"
+#include "uri/Query.h"
+#include "uri/Rfc3986.h"
 
 namespace py = pybind11;
 using IdURI::TIdURI;
-using urlkit::kFields;
-using urlkit::TField;
+using IdURI::kFields;
+using IdURI::TField;
+
+namespace pyurllist {
+
+TNames GNames;
+
+void MakeNames() {
+  auto intern = [](const char* AText) {
+    PyObject* s = PyUnicode_InternFromString(AText);
+    if (s == nullptr) throw py::error_already_set();
+    return s;
+  };
+  for (std::size_t i = 0; i < kFields.size(); ++i) GNames.Fields[i] = intern(kFields[i].Name);
+  GNames.IPVersion = intern("ipVersion");
+  GNames.Normalized = intern("normalized");
+  GNames.Query = intern("query");
+  GNames.Fragment = intern("fragment");
+  GNames.Key = intern("key");
+  GNames.Value = intern("value");
+  GNames.IPv4 = intern("IPv4");
+  GNames.IPv6 = intern("IPv6");
+  GNames.Http = intern("http");
+  GNames.Https = intern("https");
+}
 
 namespace {
-
-// Below this many code units the work takes less time than handing the GIL
-// over to another thread and back; above it other threads may run meanwhile.
-constexpr std::size_t kReleaseGilFrom = 1024;
-
-PyObject* GURIError = nullptr;
-
-// The code units of a str, read from its storage (one, two or four bytes a
-// code point). Code points above U+FFFF become surrogate pairs; a lone
-// surrogate stays the one code unit it is. AOut's buffer is reused.
-void ToUtf16(const py::handle AText, const char* AWhat, std::u16string& AOut) {
-  PyObject* s = AText.ptr();
-  if (!PyUnicode_Check(s)) throw py::type_error(std::string(AWhat) + " must be str, not " + Py_TYPE(s)->tp_name);
-  const std::size_t n = static_cast<std::size_t>(PyUnicode_GET_LENGTH(s));
-  // resize and plain loops: assign() from another character type would
-  // build a temporary string first.
-  std::u16string& out = AOut;
-  switch (PyUnicode_KIND(s)) {
-  case PyUnicode_1BYTE_KIND: {
-    const Py_UCS1* __restrict p = PyUnicode_1BYTE_DATA(s);
-    out.resize(n);
-    char16_t* __restrict w = out.data();
-    for (std::size_t i = 0; i < n; ++i) w[i] = p[i];
-    break;
-  }
-  case PyUnicode_2BYTE_KIND:
-    out.resize(n);
-    std::memcpy(out.data(), PyUnicode_2BYTE_DATA(s), n * sizeof(char16_t));
-    break;
-  default: {
-    const Py_UCS4* p = PyUnicode_4BYTE_DATA(s);
-    std::size_t units = n;
-    for (std::size_t i = 0; i < n; ++i) units += p[i] > 0xFFFF;
-    out.resize(units);
-    char16_t* w = out.data();
-    for (std::size_t i = 0; i < n; ++i) w = rtl::PutUtf16(w, p[i]);
-  }
-  }
-}
-
-std::u16string ToUtf16(const py::handle AText, const char* AWhat) {
-  std::u16string out;
-  ToUtf16(AText, AWhat, out);
-  return out;
-}
-
-// A new str of UTF-16 text: a surrogate pair becomes its code point, a lone
-// surrogate stays a code point of its own (as 'surrogatepass' decodes).
-py::str FromUtf16(std::u16string_view AText) {
-  const std::size_t n = AText.size();
-  // One pass that vectorizes tells the storage of most results: below
-  // U+0100 one byte a unit, and without any unit from U+D800 up (so without
-  // surrogates) two bytes, copied as they are.
-  unsigned bits = 0;
-  for (const char16_t c : AText) bits |= c;
-  if (bits < 0x100) {
-    PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n), bits < 0x80 ? 0x7F : 0xFF);
-    if (s == nullptr) throw py::error_already_set();
-    Py_UCS1* __restrict w = PyUnicode_1BYTE_DATA(s);
-    const char16_t* __restrict r = AText.data();
-    for (std::size_t i = 0; i < n; ++i) w[i] = static_cast<Py_UCS1>(r[i]);
-    return py::reinterpret_steal<py::str>(s);
-  }
-  if (bits < 0xD800) {
-    PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n), 0xFFFF);
-    if (s == nullptr) throw py::error_already_set();
-    std::memcpy(PyUnicode_2BYTE_DATA(s), AText.data(), n * sizeof(char16_t));
-    return py::reinterpret_steal<py::str>(s);
-  }
-  char16_t widest = 0;
-  std::size_t pairs = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const char16_t c = AText[i];
-    if (c > widest) widest = c;
-    if (rtl::IsSurrogatePairAt(AText, i)) {
-      ++pairs;
-      ++i;
-    }
-  }
-  PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(n - pairs), pairs ? 0x10FFFF : widest);
-  if (s == nullptr) throw py::error_already_set();
-  if (PyUnicode_KIND(s) == PyUnicode_2BYTE_KIND) {
-    std::memcpy(PyUnicode_2BYTE_DATA(s), AText.data(), n * sizeof(char16_t));
-  } else {
-    Py_UCS4* w = PyUnicode_4BYTE_DATA(s);
-    for (std::size_t i = 0; i < n; ++i) {
-      const char16_t c = AText[i];
-      if (rtl::IsSurrogatePairAt(AText, i)) {
-        *w++ = rtl::SurrogatePairValue(c, AText[i + 1]);
-        ++i;
-      } else {
-        *w++ = c;
-      }
-    }
-  }
-  return py::reinterpret_steal<py::str>(s);
-}
 
 // Runs AWork without the GIL when the text is long enough for that to pay.
 template <class F>
@@ -131,99 +62,114 @@ auto Work(std::size_t ALength, F&& AWork) {
   return AWork();
 }
 
-// The results of one listing, collected before the list is made at its
-// size. Most listings are short: their strs stay in place, with no
-// allocation besides the strs and the list.
-class TLines {
-public:
-  TLines() = default;
-  TLines(const TLines&) = delete;
-  TLines& operator=(const TLines&) = delete;
-  ~TLines() {
-    for (std::size_t i = 0; i < FCount; ++i) Py_DECREF(At(i));
+// A call's arguments bound to its parameters (see BindArguments).
+template <std::size_t N>
+struct TBound {
+  PyObject* Arg[N];
+  TBound(const TParameters& AParameters, PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
+    BindArguments(AParameters, AArgs, ANargs, AKwnames, Arg);
   }
-  void Add(std::u16string_view ALine) {
-    py::str line = FromUtf16(ALine);
-    if (FCount >= kInPlace) FMore.push_back(nullptr); // may throw while line still owns the str
-    (FCount < kInPlace ? FInPlace[FCount] : FMore.back()) = line.release().ptr();
-    ++FCount;
-  }
-  py::list Release() {
-    py::list out(FCount);
-    for (std::size_t i = 0; i < FCount; ++i) PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), At(i));
-    FCount = 0;
-    return out;
-  }
-
-private:
-  static constexpr std::size_t kInPlace = 16;
-  PyObject* At(std::size_t AIndex) const { return AIndex < kInPlace ? FInPlace[AIndex] : FMore[AIndex - kInPlace]; }
-  PyObject* FInPlace[kInPlace];
-  std::vector<PyObject*> FMore;
-  std::size_t FCount = 0;
 };
 
-py::object Parents(const py::handle AText) {
-  // The one call made per URL of a corpus: its text keeps its buffer from
-  // call to call, unless a long text made it large.
-  thread_local std::u16string text;
-  struct TTrim {
-    ~TTrim() {
-      if (text.capacity() > kReleaseGilFrom) std::u16string().swap(text);
-    }
-  } trim;
-  ToUtf16(AText, "text", text);
-  TLines lines;
-  if (text.size() < kReleaseGilFrom) {
-    // And so does the lister, unless a call runs inside this one: making a
-    // line's str may run Python code (a collection, a finalizer) that
-    // calls parents again.
-    thread_local TParentLister lister;
-    thread_local bool listing = false;
-    auto add = [&](std::u16string_view ALine) { lines.Add(ALine); };
-    if (listing) {
-      ListParentURLs(text, add);
-    } else {
-      struct TBusy {
-        TBusy() { listing = true; }
-        ~TBusy() { listing = false; }
-      } busy;
-      lister.List(text, add);
-    }
+PyObject* Parents(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
+  PyObject* textArg = nullptr;
+  std::size_t maxDepth = kNoDepthLimit;
+  if (ANargs == 1 && AKwnames == nullptr) { // parents(text), the call made per URL, binds nothing
+    textArg = AArgs[0];
   } else {
-    for (const std::u16string& line : Work(text.size(), [&] { return ListParentURLs(text); })) lines.Add(line);
+    const TBound<2> a({"parents", {"text", "max_depth"}, 1, 1}, AArgs, ANargs, AKwnames);
+    textArg = a.Arg[0];
+    maxDepth = MaxDepth(a.Arg[1]);
   }
+  TScratchLease scratch;
+  const std::u16string_view text = ToUtf16(textArg, "text", scratch->Text);
+  TLines lines;
+  ListParents(*scratch, text, maxDepth, NewStr, lines);
   return lines.Release();
 }
 
-py::str Parent(const py::handle AURL, bool ATrailingSlash) {
-  const std::u16string url = ToUtf16(AURL, "url");
-  return FromUtf16(Work(url.size(), [&] { return GetParentURL(url, ATrailingSlash); }));
+PyObject* IterParents(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
+  const TBound<2> a({"iter_parents", {"text", "max_depth"}, 1, 1}, AArgs, ANargs, AKwnames);
+  return NewParentIterator(a.Arg[0], MaxDepth(a.Arg[1]));
+}
+
+PyObject* Parent(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
+  const TBound<2> a({"parent", {"url", "trailing_slash"}, 0, 1}, AArgs, ANargs, AKwnames);
+  const bool trailingSlash = a.Arg[1] == nullptr || Truth(a.Arg[1]);
+  const std::u16string url = ToUtf16(a.Arg[0], "url");
+  return NewStr(Work(url.size(), [&] { return GetParentURL(url, trailingSlash); }));
+}
+
+// Dicts with parse's keys in its order and a query pair's, each value the
+// most common one ("" for a field, "IPv4"): parse copies them, which takes
+// the keys' table as it is, and replaces only the values that differ.
+PyObject* GParseTemplate = nullptr;
+PyObject* GPairTemplate = nullptr;
+
+PyObject* MakeTemplate(std::initializer_list<std::pair<PyObject*, PyObject*>> AItems) {
+  PyObject* d = PyDict_New();
+  if (d == nullptr) throw py::error_already_set();
+  for (const auto& [key, value] : AItems)
+    if (PyDict_SetItem(d, key, value) != 0) throw py::error_already_set();
+  return d;
+}
+
+// Puts the new reference AValue under AKey, which AInto already has.
+void Put(PyObject* AInto, PyObject* AKey, PyObject* AValue) {
+  const int failed = PyDict_SetItem(AInto, AKey, AValue);
+  Py_DECREF(AValue);
+  if (failed) throw py::error_already_set();
 }
 
 // The pairs of the raw parameters, as urlkit parse's "query" gives them.
-py::list Query(std::u16string_view AParams) {
-  py::list out;
-  urlkit::ForEachQueryPair(AParams, [&](std::u16string_view AKey, std::u16string_view AValue) {
-    py::dict pair;
-    pair["key"] = FromUtf16(AKey);
-    pair["value"] = FromUtf16(AValue);
-    out.append(pair);
+PyObject* QueryDicts(std::u16string_view AParams) {
+  if (AParams.empty()) return PyList_New(0);
+  TLines pairs;
+  IdURI::ForEachQueryPair(AParams, [&](std::u16string_view AKey, std::u16string_view AValue) {
+    PyObject* pair = PyDict_Copy(GPairTemplate);
+    if (pair == nullptr) throw py::error_already_set();
+    pairs.Add(pair);
+    if (!AKey.empty()) Put(pair, GNames.Key, NewStr(AKey));
+    if (!AValue.empty()) Put(pair, GNames.Value, NewStr(AValue));
   });
-  return out;
+  return pairs.Release();
 }
 
-py::object Parse(const py::handle AURL) {
-  std::u16string url = ToUtf16(AURL, "url");
-  const TIdURI uri(url);
-  py::dict out;
-  for (const TField& f : kFields) out[f.Name] = FromUtf16((uri.*f.Get)());
-  out["ipVersion"] = urlkit::IPVersionName(uri.IPVersion());
-  TIdURI::NormalizePath(url);
-  out["normalized"] = FromUtf16(url);
-  out["query"] = Query(uri.Params());
-  out["fragment"] = FromUtf16(urlkit::Fragment(uri));
-  return out;
+PyObject* Parse(PyObject* AURL) {
+  TScratchLease scratch;
+  // Split normalizes the text in place and views its fields there: no
+  // copies into a record, and the normalized text comes with them.
+  std::u16string& url = scratch->Out;
+  url.assign(ToUtf16(AURL, "url", scratch->Text));
+  const IdURI::TIdURISplit uri = TIdURI::Split(url);
+  py::object out = py::reinterpret_steal<py::object>(PyDict_Copy(GParseTemplate));
+  if (!out) throw py::error_already_set();
+  PyObject* d = out.ptr();
+  // The template holds "" for each field and "IPv4": only others are put.
+  PyObject* const* key = GNames.Fields;
+  auto field = [&](PyObject* AKey, std::u16string_view AValue) {
+    if (!AValue.empty()) Put(d, AKey, NewStr(AValue));
+  };
+  if (!uri.Protocol.empty()) Put(d, key[0], ProtocolStr(uri.Protocol));
+  field(key[1], uri.Username);
+  field(key[2], uri.Password);
+  field(key[3], uri.Host);
+  field(key[4], uri.Port);
+  field(key[5], uri.Path);
+  field(key[6], uri.Document);
+  field(key[7], uri.Params);
+  field(key[8], uri.Bookmark);
+  if (uri.IPVersion == IdURI::Id_IPv6) Put(d, GNames.IPVersion, Py_NewRef(GNames.IPv6));
+  // Normalizing turns backslashes into "/" and changes nothing else:
+  // without one, the normalized text is the argument itself.
+  if (!HasBackslash(AURL) && PyUnicode_CheckExact(AURL) && RoundTrips(AURL)) {
+    Put(d, GNames.Normalized, Py_NewRef(AURL));
+  } else {
+    field(GNames.Normalized, url);
+  }
+  Put(d, GNames.Query, QueryDicts(uri.Params));
+  field(GNames.Fragment, IdURI::Fragment(uri.Bookmark, uri.Params));
+  return out.release().ptr();
 }
 
 // A field name for a message: UTF-8, anything that is not escaped.
@@ -246,182 +192,238 @@ py::str Compose(const py::handle AFields, bool AAuth, bool ABookmark) {
     const py::handle key = PyTuple_GET_ITEM(item.ptr(), 0), value = PyTuple_GET_ITEM(item.ptr(), 1);
     if (!PyUnicode_Check(key.ptr()))
       throw py::type_error(std::string("field names must be str, not ") + Py_TYPE(key.ptr())->tp_name);
-    const std::u16string name = ToUtf16(key, "field name");
-    if (name == u"query") continue; // derived from params, as parse gives it
-    const TField* field = nullptr;
-    for (const TField& f : kFields)
-      if (std::equal(name.begin(), name.end(), f.Name, f.Name + std::char_traits<char>::length(f.Name))) field = &f;
-    if (field == nullptr && name != u"ipVersion" && name != u"normalized" && name != u"fragment")
-      throw py::value_error("unknown field \"" + Shown(key) + "\"");
-    if (!PyUnicode_Check(value.ptr()))
-      throw py::type_error("field \"" + Shown(key) + "\" is not a string but " + Py_TYPE(value.ptr())->tp_name);
-    if (field != nullptr) {
-      (uri.*field->Set)(ToUtf16(value, "field value"));
-    } else if (name == u"ipVersion") {
-      const std::u16string version = ToUtf16(value, "ipVersion");
-      if (version != u"IPv4" && version != u"IPv6") throw py::value_error("ipVersion is neither \"IPv4\" nor \"IPv6\"");
-      uri.SetIPVersion(version == u"IPv6" ? IdURI::Id_IPv6 : IdURI::Id_IPv4);
-    } // normalized and fragment are what parse derived; composing does not read them
+    const std::string name = Shown(key);
+    if (name == "query") continue; // derived from params, as parse gives it
+    IdURI::SetField(uri, name, [&] {
+      if (!PyUnicode_Check(value.ptr()))
+        throw py::type_error("field \"" + name + "\" is not a string but " + Py_TYPE(value.ptr())->tp_name);
+      return ToUtf16(value, "field value");
+    });
   }
   IdURI::TIdURIOptionalFieldsSet optional;
   if (AAuth) optional.Include(IdURI::ofAuthInfo);
   if (ABookmark) optional.Include(IdURI::ofBookmark);
-  return FromUtf16(urlkit::ComposeChecked(uri, optional));
+  return FromUtf16(IdURI::ComposeChecked(uri, optional));
 }
 
-// One text in, one text out, through a class operation of TIdURI.
+PyObject* ComposeCall(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
+  const TBound<3> a({"compose", {"fields", "auth", "bookmark"}, 0, 1}, AArgs, ANargs, AKwnames);
+  const bool auth = a.Arg[1] != nullptr && Truth(a.Arg[1]);
+  const bool bookmark = a.Arg[2] != nullptr && Truth(a.Arg[2]);
+  return Compose(a.Arg[0], auth, bookmark).release().ptr();
+}
+
+// One text in, one text out, through a function of the library.
 template <std::u16string (*F)(std::u16string_view, const rtl::TEncoding*)>
-py::object Percent(const py::handle AText) {
-  const std::u16string text = ToUtf16(AText, "text");
-  return FromUtf16(Work(text.size(), [&] { return F(text, nullptr); }));
+PyObject* Percent(PyObject* AText) {
+  TScratchLease scratch;
+  const std::u16string_view text = ToUtf16(AText, "text", scratch->Text);
+  return NewStr(Work(text.size(), [&] { return F(text, nullptr); }));
 }
 
-void SetMessage(PyObject* AType, const rtl::Exception& AError) noexcept {
-  try {
-    PyErr_SetObject(AType, FromUtf16(AError.Message()).ptr());
-  } catch (...) {
-    // The message could not be made; PyUnicode_New has set MemoryError.
-  }
+PyObject* URLEncode(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
+  const TBound<2> a({"url_encode", {"url", "keep_escapes"}, 1, 1}, AArgs, ANargs, AKwnames);
+  const bool keep = a.Arg[1] != nullptr && Truth(a.Arg[1]);
+  const std::u16string url = ToUtf16(a.Arg[0], "url");
+  return NewStr(Work(url.size(), [&] { return keep ? IdURI::URLEncodeKeepingEscapes(url) : TIdURI::URLEncode(url); }));
 }
 
-// Sets the Python error for the C++ exception being handled: the library's
-// own classes as the module documents them, pybind11's as pybind11 would.
-void SetError() noexcept {
-  try {
-    throw;
-  } catch (py::error_already_set& e) {
-    e.restore();
-  } catch (const py::builtin_exception& e) {
-    e.set_error();
-  } catch (const IdURI::EIdURIException& e) {
-    SetMessage(GURIError, e);
-  } catch (const rtl::EArgumentException& e) {
-    SetMessage(PyExc_ValueError, e);
-  } catch (const rtl::Exception& e) {
-    SetMessage(PyExc_RuntimeError, e);
-  } catch (const std::bad_alloc&) {
-    PyErr_NoMemory();
-  } catch (const std::exception& e) {
-    PyErr_SetString(PyExc_RuntimeError, e.what());
-  } catch (...) {
-    PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
-  }
+PyObject* Normalize(PyObject* AURL) {
+  const std::u16string url = ToUtf16(AURL, "url");
+  return NewStr(Work(url.size(), [&] { return IdURI::Normalize(url); }));
 }
 
-// The one-argument functions as plain METH_O functions: pybind11's
-// dispatcher costs more than a listing of a short URL takes, and these are
-// the ones called once per URL in a loop.
-template <py::object (*F)(py::handle)>
+PyObject* Resolve(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
+  const TBound<2> a({"resolve", {"base", "ref"}, 0, 2}, AArgs, ANargs, AKwnames);
+  const std::u16string base = ToUtf16(a.Arg[0], "base");
+  const std::u16string ref = ToUtf16(a.Arg[1], "ref");
+  return NewStr(Work(base.size() + ref.size(), [&] { return IdURI::Resolve(base, ref); }));
+}
+
+template <PyObject* (*F)(PyObject*)>
 PyObject* Unary(PyObject*, PyObject* AArg) noexcept {
-  try {
-    return F(AArg).release().ptr();
-  } catch (...) {
-    SetError();
-    return nullptr;
-  }
+  return Guarded([&] { return F(AArg); });
 }
 
-PyMethodDef kUnary[] = {
-    {"parents", &Unary<&Parents>, METH_O,
-     "parents($module, text, /)\n--\n\n"
-     "parents(text: str) -> list[str]\n\n"
-     "The enclosing directory URLs of text, nearest first, up to the site root,\n"
-     "as the window lists them: characters up to U+0020 are trimmed from both\n"
-     "ends first, and each parent is derived from the one before. Each keeps the\n"
-     "server as written (the port, and the brackets of an IPv6 host); user\n"
-     "information, parameters and bookmark never reach a result. Empty list for\n"
-     "empty text or a site root. Never raises for any str."},
-    {"parse", &Unary<&Parse>, METH_O,
+template <PyObject* (*F)(PyObject* const*, Py_ssize_t, PyObject*)>
+PyObject* Fast(PyObject*, PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) noexcept {
+  return Guarded([&] { return F(AArgs, ANargs, AKwnames); });
+}
+
+// PyMethodDef holds every kind of C function as a PyCFunction.
+template <PyObject* (*F)(PyObject* const*, Py_ssize_t, PyObject*)>
+const PyCFunction kFast = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&Fast<F>));
+constexpr int kFastFlags = METH_FASTCALL | METH_KEYWORDS;
+
+PyMethodDef kFunctions[] = {
+    {"parents", kFast<&Parents>, kFastFlags,
+     "parents($module, text, /, max_depth=None)\n--\n\n"
+     "The enclosing directory URLs of text, nearest first, up to the site root, as the window\n"
+     "lists them: characters up to U+0020 are trimmed from both ends first, and each parent is\n"
+     "derived from the one before. Each keeps the server as written (the port, and the brackets\n"
+     "of an IPv6 host); user information, parameters and bookmark never reach a result. At most\n"
+     "the max_depth nearest ones when max_depth is an int (0 gives []). Empty list for empty text\n"
+     "or a site root.\n"
+     "Raises only TypeError (text not a str) and ValueError (max_depth below 0).\n\n"
+     "A path of d segments lists d lines that together hold about d times half the text: the\n"
+     "80 KB of 'http://h/' + 'a/' * 40000 list 40,000 strs of 1.6 GB in all. iter_parents gives\n"
+     "one line at a time, and max_depth bounds how many there are.\n\n"
+     ">>> parents('http://u:p@h:8/a/b/c.htm?q#f')\n"
+     "['http://h:8/a/b/', 'http://h:8/a/', 'http://h:8/']\n"
+     ">>> parents('http://h/a/b/c.htm', max_depth=2)\n"
+     "['http://h/a/b/', 'http://h/a/']\n"},
+    {"iter_parents", kFast<&IterParents>, kFastFlags,
+     "iter_parents($module, text, /, max_depth=None)\n--\n\n"
+     "The lines of parents(text, max_depth=max_depth), one per next(): the iterator holds one\n"
+     "line, and each step parses it again, so a long path takes memory for one line however\n"
+     "deep it is, and time in proportion to what it gives (about the depth times the text's\n"
+     "length for the whole listing). Raises as parents does, when it is called.\n\n"
+     ">>> lines = iter_parents('http://h/' + 'a/' * 40000)\n"
+     ">>> len(next(lines)), len(next(lines))\n"
+     "(80007, 80005)\n"
+     ">>> list(iter_parents('http://h/a/b/c.htm'))\n"
+     "['http://h/a/b/', 'http://h/a/', 'http://h/']\n"},
+    {"parent", kFast<&Parent>, kFastFlags,
+     "parent($module, /, url, trailing_slash=True)\n--\n\n"
+     "The URL of the directory that encloses url: its server (protocol, \"://\", host, in brackets\n"
+     "when IPv6, and \":\" port when there is one), then the path up to its last \"/\" (one\n"
+     "trailing \"/\" of the path dropped first); without that \"/\" when\n"
+     "trailing_slash is false. url is used as given (not trimmed). Empty when url is not at least\n"
+     "two code units longer than that server. Raises only TypeError, for a url that is not a str.\n\n"
+     ">>> parent('http://h/a/b.htm'), parent('http://h/a/', trailing_slash=False), parent('http://h/')\n"
+     "('http://h/a/', 'http://h', '')\n"},
+    {"parse", Unary<&Parse>, METH_O,
      "parse($module, url, /)\n--\n\n"
-     "parse(url: str) -> dict[str, Any]\n\n"
-     "The fields of url, raw (nothing decoded): protocol, username, password, host,\n"
-     "port, path, document, params, bookmark; ipVersion (\"IPv6\" when the host\n"
-     "was in brackets, else \"IPv4\"); normalized (url with backslashes turned\n"
-     "into \"/\" up to the query); query (params up to their first \"#\", split at\n"
-     "\"&\", each piece at its first \"=\", as {\"key\": ..., \"value\": ...}; a piece\n"
-     "without \"=\" has an empty value, empty pieces are skipped, no params give\n"
-     "[]); fragment (the bookmark, or else what follows the first \"#\" of the\n"
-     "params). A missing part is \"\". Never raises for any str."},
-    {"path_encode", &Unary<&Percent<&TIdURI::PathEncode>>, METH_O,
+     "The fields of url as a dict, raw (nothing decoded): protocol, username, password, host,\n"
+     "port, path, document, params, bookmark; ipVersion (\"IPv6\" when the host was in brackets,\n"
+     "else \"IPv4\"); normalized (url with backslashes turned into \"/\" up to the query); query\n"
+     "(params up to their first \"#\", split at \"&\", each piece at its first \"=\", as\n"
+     "{\"key\": ..., \"value\": ...}; a piece without \"=\" has an empty value, empty pieces are\n"
+     "skipped, no params give []); fragment (the bookmark, or else what follows the first \"#\"\n"
+     "of the params). A missing part is \"\". Raises only TypeError, for a url that is not a\n"
+     "str. URL(url) holds the same fields as attributes, and the query as (key, value) tuples.\n\n"
+     ">>> fields = parse('http://u@[::1]:8/a\\\\b.htm?x=1&y')\n"
+     ">>> fields['host'], fields['ipVersion'], fields['path'], fields['document'], fields['normalized']\n"
+     "('::1', 'IPv6', '/a/', 'b.htm', 'http://u@[::1]:8/a/b.htm?x=1&y')\n"
+     ">>> fields['query']\n"
+     "[{'key': 'x', 'value': '1'}, {'key': 'y', 'value': ''}]\n"},
+    {"compose", kFast<&ComposeCall>, kFastFlags,
+     "compose($module, /, fields, auth=False, bookmark=False)\n--\n\n"
+     "The URL of the fields, keyed as parse gives them (a missing one is empty), concatenated\n"
+     "as stored: nothing is escaped, an IPv6 host is written in brackets, and a default port\n"
+     "(80 http, 443 https, 21 ftp) is left out. User information only with auth, the bookmark\n"
+     "only with bookmark. ipVersion (\"IPv4\" or \"IPv6\") sets the IP version; normalized, query\n"
+     "and fragment are ignored.\n\n"
+     "Each field written is checked first, as urlkit compose checks it, so that the URL reads\n"
+     "back with the same fields: a protocol of a letter, then letters, digits, \"+\", \"-\", \".\";\n"
+     "a port of digits; a path, or without one a document, that starts with \"/\"; no \"/\", \"?\",\n"
+     "\"#\", \"\\\", \"@\", \"[\", \"]\", space or (outside brackets) \":\" in the host; no \"?\", \"#\"\n"
+     "or \"\\\" in path and document; no \"/\", \"?\", \"#\", \"\\\" or \"[\" in the user information\n"
+     "(nor \":\" in the username); a bookmark without \"/\" and after a path when there are no\n"
+     "params; no control character anywhere.\n\n"
+     "Raises URIError with the library's message when protocol or host is empty (protocol\n"
+     "first), with one that names the field that fails a check (\"port must be digits\"), and\n"
+     "for an unknown field or an ipVersion other than \"IPv4\"/\"IPv6\"; TypeError for a value\n"
+     "that is not str.\n\n"
+     ">>> compose({'protocol': 'https', 'host': 'h', 'port': '443', 'path': '/d/', 'bookmark': 'b'})\n"
+     "'https://h/d/'\n"
+     ">>> compose(parse('http://u@h/a.htm#b'), auth=True, bookmark=True)\n"
+     "'http://u@h/a.htm#b'\n"},
+    {"path_encode", Unary<&Percent<&TIdURI::PathEncode>>, METH_O,
      "path_encode($module, text, /)\n--\n\n"
-     "path_encode(text: str) -> str\n\n"
-     "text percent-encoded as UTF-8 for a path or document: A-Z a-z 0-9 and\n"
-     "!$&'(),-./:;=?@_~ and U+007F stay, everything else (\"+\" and \"%\" too)\n"
-     "becomes upper-case %XX per byte. Raises ValueError for a lone surrogate,\n"
-     "naming its 1-based position in UTF-16 code units."},
-    {"params_encode", &Unary<&Percent<&TIdURI::ParamsEncode>>, METH_O,
+     "text percent-encoded as UTF-8 for a path or document: A-Z a-z 0-9 and !$&'(),-./:;=?@_~\n"
+     "and U+007F stay, everything else (\"+\" and \"%\" too) becomes upper-case %XX per byte.\n"
+     "Raises URIError for a lone surrogate, naming its 1-based position in UTF-16 code units.\n\n"
+     ">>> path_encode('a+b c/\\u00e9')\n"
+     "'a%2Bb%20c/%C3%A9'\n"},
+    {"params_encode", Unary<&Percent<&TIdURI::ParamsEncode>>, METH_O,
      "params_encode($module, text, /)\n--\n\n"
-     "params_encode(text: str) -> str\n\n"
-     "As path_encode, for the text after \"?\": \"+\" and U+0080 also stay.\n"
-     "Raises ValueError for a lone surrogate, naming its position."},
-    {"url_encode", &Unary<&Percent<&TIdURI::URLEncode>>, METH_O,
-     "url_encode($module, url, /)\n--\n\n"
-     "url_encode(url: str) -> str\n\n"
-     "url parsed, its path and document encoded as path_encode does and its\n"
-     "params as params_encode, and read back without user information,\n"
-     "bookmark and default port. Raises URIError when url has no protocol or\n"
-     "host (so for empty or relative text), ValueError for a lone surrogate."},
-    {"url_decode", &Unary<&Percent<&TIdURI::URLDecode>>, METH_O,
+     "As path_encode, for the text after \"?\": \"+\" and U+0080 also stay. Raises URIError for a\n"
+     "lone surrogate, naming its position.\n\n"
+     ">>> params_encode('a+b c&d=\\u00e9')\n"
+     "'a+b%20c&d=%C3%A9'\n"},
+    {"component_encode", Unary<&Percent<&IdURI::ComponentEncode>>, METH_O,
+     "component_encode($module, text, /)\n--\n\n"
+     "text percent-encoded as UTF-8 so that it may stand as one query key or value, or one path\n"
+     "segment, whatever it holds (urlkit encode --component): only A-Z a-z 0-9 and -._~ stay;\n"
+     "\"/\", \"?\", \"#\", \"&\", \"=\", \"+\" and \"%\" are escaped too. Raises URIError for a lone\n"
+     "surrogate, naming its position.\n\n"
+     ">>> component_encode('a&b=c/d?e#f+g \\u00e9')\n"
+     "'a%26b%3Dc%2Fd%3Fe%23f%2Bg%20%C3%A9'\n"},
+    {"url_encode", kFast<&URLEncode>, kFastFlags,
+     "url_encode($module, url, /, keep_escapes=False)\n--\n\n"
+     "url parsed, its path and document encoded as path_encode does and its params as\n"
+     "params_encode, and read back without user information, bookmark and default port. With\n"
+     "keep_escapes (urlkit encode --url --keep-escapes), a \"%\" and two hex digits stay as\n"
+     "written, so that encoding again changes nothing; without it \"%\" becomes %25. Raises\n"
+     "URIError when url has no protocol or host (so for empty or relative text), and for a lone\n"
+     "surrogate in the path, document or params, naming its position in url.\n\n"
+     ">>> url_encode('http://user@h:80/a b%20c.htm#top'), url_encode('http://h/?q=café#top')\n"
+     "('http://h/a%20b%2520c.htm', 'http://h/?q=caf%C3%A9%23top')\n"
+     ">>> url_encode('http://h/a b%20c.htm', keep_escapes=True)\n"
+     "'http://h/a%20b%20c.htm'\n"},
+    {"url_decode", Unary<&Percent<&TIdURI::URLDecode>>, METH_O,
      "url_decode($module, text, /)\n--\n\n"
-     "url_decode(text: str) -> str\n\n"
-     "%XX and %uXXXX escapes of text decoded, the bytes read as UTF-8. \"+\"\n"
-     "stays \"+\"; a malformed escape is dropped; bytes that are not well-formed\n"
-     "UTF-8 give \"\". Never raises for any str."},
+     "%XX and %uXXXX escapes of text decoded, the bytes read as UTF-8. \"+\" stays \"+\"; a\n"
+     "malformed escape is dropped; bytes that are not well-formed UTF-8 give \"\". Raises only\n"
+     "TypeError, for a text that is not a str.\n\n"
+     ">>> url_decode('caf%C3%A9+%u20AC'), url_decode('%E9')\n"
+     "('café+€', '')\n"},
+    {"form_decode", Unary<&Percent<&IdURI::FormDecode>>, METH_O,
+     "form_decode($module, text, /)\n--\n\n"
+     "text read as an HTML form sends it (urlkit decode --form): every \"+\" is a space, then\n"
+     "the escapes are decoded as url_decode does (so %2B gives \"+\"). Raises only TypeError.\n\n"
+     ">>> form_decode('a+b%2Bc%20d')\n"
+     "'a b+c d'\n"},
+    {"normalize", Unary<&Normalize>, METH_O,
+     "normalize($module, url, /)\n--\n\n"
+     "The normal form of a URI reference by RFC 3986 (urlkit normalize), read the standard\n"
+     "way rather than as parse reads it: scheme and host in lower case, upper-case hex digits\n"
+     "in escapes, escapes of unreserved characters decoded (%2F and %25 stay), dot segments\n"
+     "removed, a default port (http 80, https 443, ws 80, wss 443, ftp 21) or an empty one\n"
+     "dropped, an empty http(s) path made \"/\". Everything else as it stands; normalizing\n"
+     "twice changes nothing. Raises only TypeError.\n\n"
+     ">>> normalize('HTTP://EXAMPLE.COM:80/./a/../b/%7euser')\n"
+     "'http://example.com/b/~user'\n"},
+    {"resolve", kFast<&Resolve>, kFastFlags,
+     "resolve($module, /, base, ref)\n--\n\n"
+     "The target of the reference ref against the URI base, by RFC 3986's strict algorithm\n"
+     "(urlkit resolve): both read the standard way, the base's fragment ignored, dot segments\n"
+     "removed, nothing else normalized. Raises URIError when base has no scheme.\n\n"
+     ">>> resolve('http://a/b/c/d;p?q', '../g'), resolve('http://a/b/c/d;p?q', '?y#s')\n"
+     "('http://a/b/g', 'http://a/b/c/d;p?y#s')\n"},
     {nullptr, nullptr, 0, nullptr},
 };
 
 } // namespace
 
-PYBIND11_MODULE(_urllist, m) {
-  py::options options;
-  options.disable_function_signatures(); // the docstrings carry typed ones
+} // namespace pyurllist
 
-  m.doc() = "The URI record library of urllist over str.";
+PYBIND11_MODULE(_urllist, m) {
+  using namespace pyurllist;
+  m.doc() = "The URI record library of urllist over str: the functions and the URL type of the package urllist.";
   m.attr("__version__") = URLLIST_VERSION;
 
-  GURIError = PyErr_NewExceptionWithDoc(
-      "urllist.URIError",
-      "A URL could not be composed: its protocol or host is empty, or a field would make another URL. The "
-      "message says which.",
-      PyExc_ValueError, nullptr);
-  if (GURIError == nullptr) throw py::error_already_set();
-  m.add_object("URIError", py::handle(GURIError));
+  MakeNames();
+  const py::str empty("");
+  GParseTemplate = MakeTemplate({{GNames.Fields[0], empty.ptr()},
+                                 {GNames.Fields[1], empty.ptr()},
+                                 {GNames.Fields[2], empty.ptr()},
+                                 {GNames.Fields[3], empty.ptr()},
+                                 {GNames.Fields[4], empty.ptr()},
+                                 {GNames.Fields[5], empty.ptr()},
+                                 {GNames.Fields[6], empty.ptr()},
+                                 {GNames.Fields[7], empty.ptr()},
+                                 {GNames.Fields[8], empty.ptr()},
+                                 {GNames.IPVersion, GNames.IPv4},
+                                 {GNames.Normalized, empty.ptr()},
+                                 {GNames.Query, Py_None},
+                                 {GNames.Fragment, empty.ptr()}});
+  GPairTemplate = MakeTemplate({{GNames.Key, empty.ptr()}, {GNames.Value, empty.ptr()}});
 
-  py::register_exception_translator([](std::exception_ptr AError) {
-    try {
-      if (AError) std::rethrow_exception(AError);
-    } catch (const rtl::Exception&) {
-      SetError();
-    }
-  });
-  if (PyModule_AddFunctions(m.ptr(), kUnary) != 0) throw py::error_already_set();
-
-  m.def("parent", &Parent, py::arg("url"), py::arg("trailing_slash") = true,
-        "parent(url: str, trailing_slash: bool = True) -> str\n\n"
-        "The URL of the directory that encloses url: its server (protocol, \"://\",\n"
-        "host, in brackets when IPv6, and \":\" port when there is one), then the\n"
-        "path up to its last \"/\" (one trailing \"/\" of the path dropped first);\n"
-        "without that \"/\" when trailing_slash is false. url is used as given (not\n"
-        "trimmed). Empty when url is not at least two code units longer than that\n"
-        "server. Never raises for any str.");
-  m.def("compose", &Compose, py::arg("fields"), py::arg("auth") = false, py::arg("bookmark") = false,
-        "compose(fields: dict[str, Any], auth: bool = False, bookmark: bool = False) -> str\n\n"
-        "The URL of the fields, keyed as parse gives them (a missing one is empty),\n"
-        "concatenated as stored: nothing is escaped, an IPv6 host is written in\n"
-        "brackets, and a default port (80 http, 443 https, 21 ftp) is left out. User\n"
-        "information only with auth, the bookmark only with bookmark. ipVersion\n"
-        "(\"IPv4\" or \"IPv6\") sets the IP version; normalized, query and fragment\n"
-        "are ignored.\n\n"
-        "Each field written is checked first, as urlkit compose checks it, so that\n"
-        "the URL reads back with the same fields: a protocol of a letter, then\n"
-        "letters, digits, \"+\", \"-\", \".\"; a port of digits; a path, or without\n"
-        "one a document, that starts with \"/\"; no \"/\", \"?\", \"#\", \"\\\", \"@\",\n"
-        "\"[\", \"]\", space or (outside brackets) \":\" in the host; no \"?\", \"#\" or\n"
-        "\"\\\" in path and document; no \"/\", \"?\", \"#\", \"\\\" or \"[\" in the user\n"
-        "information (nor \":\" in the username); a bookmark without \"/\" and after\n"
-        "a path when there are no params; no control character anywhere.\n\n"
-        "Raises URIError (a ValueError) with the library's message when protocol or\n"
-        "host is empty (protocol first), or with one that names the field that\n"
-        "fails a check (\"port must be digits\"); ValueError for an unknown field or\n"
-        "an ipVersion other than \"IPv4\"/\"IPv6\"; TypeError for a value that is not str.");
+  m.add_object("URIError", py::handle(MakeURIError()));
+  for (PyTypeObject* type : {&GURLType, &GParentIteratorType})
+    if (PyType_Ready(type) != 0) throw py::error_already_set();
+  m.add_object("URL", py::handle(reinterpret_cast<PyObject*>(&GURLType)));
+  if (PyModule_AddFunctions(m.ptr(), kFunctions) != 0) throw py::error_already_set();
 }

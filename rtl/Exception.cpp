@@ -6,4 +6,7 @@ namespace rtl {
 
 Exception::Exception(std::u16string_view AMsg) : FMessage(AMsg), FWhat(Utf16ToUtf8(AMsg)) {}
 
+Exception::Exception(TErrorCode ACode, std::u16string_view AMsg, std::u16string_view AEnglish)
+    : FCode(ACode), FMessage(AMsg), FEnglish(AEnglish), FWhat(Utf16ToUtf8(AMsg)) {}
+
 } // namespace rtl

@@ -9,13 +9,16 @@
 # with interleaved repetitions, counts instructions per item under
 # callgrind, and prints the table. Then times urlkit parents against the
 # same job in plain Python, counts the instructions per URL of whole
-# urlkit parents, get and parse runs, times urlkit parents with -j 1, 2,
-# 4, 8 and all cores against cat writing the same output, the Python
-# package urllist against plain Python, and examples/dask_parents.py on
-# local clusters of 1, 2, 4, 8 and all cores against urlkit -j of as many.
-# Last, the web page's figures: its module's size, its ready time from
-# loopback and its worker's listing rate against urlkit's on kasztp.txt of
-# the shared URL corpus.
+# urlkit parents, get and parse runs, runs urlkit get over a set of
+# templates (bench/get_templates.py, which also compares two builds with
+# --baseline), times urlkit parents with -j 1, 2, 4, 8 and all cores
+# against cat writing the same output, the Python package urllist against
+# plain Python, its parse and URL type against urllib.parse.urlsplit
+# (times, and instructions under callgrind), and examples/dask_parents.py
+# on local clusters of 1, 2, 4, 8 and all cores against urlkit -j of as
+# many. Last, the web page's figures: its module's size, its ready time
+# from loopback and its worker's listing rate against urlkit's on
+# kasztp.txt of the shared URL corpus.
 #
 # Environment: URLLIST_BENCH_CORPUS (one URL per line; without it a
 # generated corpus), URLLIST_BENCH_NONASCII (non-ASCII texts for the
@@ -58,6 +61,11 @@ corpus=()
   | tee "$out/urlkit-instructions.md"
 
 echo
+echo "== urlkit get over its templates, -j 1" >&2
+/usr/bin/python3 bench/get_templates.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" \
+  | tee "$out/get.md"
+
+echo
 echo "== urlkit parents with -j 1, 2, 4, 8 and all cores, against cat" >&2
 /usr/bin/python3 bench/jobs.py "$build/cli/urlkit" --urls "${URLLIST_BENCH_URLS:-1000000}" | tee "$out/jobs.md"
 
@@ -69,6 +77,10 @@ if cmake --build "$build" --target help | grep -q urllist_python; then
   echo "== the urllist package against bench/parents.py" >&2
   PYTHONPATH=$build/python /usr/bin/python3 bench/module_vs_python.py --urls "${URLLIST_BENCH_URLS:-1000000}" \
     | tee "$out/module.txt"
+  echo
+  echo "== urllist.parse and urllist.URL against urllib.parse.urlsplit: times, then instructions" >&2
+  PYTHONPATH=$build/python /usr/bin/python3 bench/module_fields.py | tee "$out/fields.txt"
+  PYTHONPATH=$build/python /usr/bin/python3 bench/module_fields.py --instructions | tee -a "$out/fields.txt"
   echo
   echo "== examples/dask_parents.py on 1, 2, 4, 8 and all-core local clusters against urlkit parents -j" >&2
   PYTHONPATH=$build/python /usr/bin/python3 bench/dask_parents_bench.py "$build/cli/urlkit" \

@@ -8,8 +8,9 @@ set -euo pipefail
 
 # libidn2-dev: the native build's IDNA (the idna library).
 common=(cmake make ninja-build g++ python3 libcli11-dev nlohmann-json3-dev libidn2-dev)
+# publicsuffix: the list that the Windows build puts beside urlkit.exe.
 cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-       wine wine64 fonts-wine fonts-liberation)
+       wine wine64 fonts-wine fonts-liberation publicsuffix)
 display=(xvfb xauth x11-utils imagemagick)
 # The Python package, its tests and the Dask example; pyproject.toml's
 # offline build (sdist, wheel, pip into a venv).

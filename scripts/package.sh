@@ -2,7 +2,8 @@
 # Builds the release packages into build/dist, each from a build of its own
 # (Release, no tests) under build/package/:
 #   urllist-<version>-win64.zip   the windows preset: urllist.exe, urlkit.exe,
-#                                 README.md, LICENSE.txt, THIRD-PARTY.txt
+#                                 README.md, LICENSE.txt, THIRD-PARTY.txt,
+#                                 public_suffix_list.dat and its licence
 #   urllist_<version>_amd64.deb   the native preset, installed under /usr
 #   urllist-web-<version>.zip     the web preset: the page, its WebAssembly
 #                                 module and the licences, to serve as it is

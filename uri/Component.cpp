@@ -38,9 +38,18 @@ std::u16string URLEncodeKeepingEscapes(std::u16string_view ASrc, const rtl::TEnc
   auto keep = [AByteEncoding](TEscapeSet ASet, std::u16string_view AText) {
     return percent::Encode(ASet, AText, AByteEncoding, true);
   };
-  uri.SetPath(keep(TEscapeSet::Path, uri.Path()));
-  uri.SetDocument(keep(TEscapeSet::Path, uri.Document()));
-  uri.SetParams(keep(TEscapeSet::Params, uri.Params()));
+  std::u16string path, document, params;
+  try {
+    path = keep(TEscapeSet::Path, uri.Path());
+    document = keep(TEscapeSet::Path, uri.Document());
+    params = keep(TEscapeSet::Params, uri.Params());
+  } catch (const rtl::EArgumentException&) {
+    percent::ThrowLoneSurrogateInURL(ASrc, uri);
+    throw;
+  }
+  uri.SetPath(path);
+  uri.SetDocument(document);
+  uri.SetParams(params);
   return uri.URI();
 }
 

@@ -55,8 +55,8 @@
 #include <string>
 #include <string_view>
 
-#include "rtl/Encoding.h"
-#include "rtl/Exception.h"
+#include "../rtl/Encoding.h"
+#include "../rtl/Exception.h"
 
 namespace IdURI {
 
@@ -87,7 +87,6 @@ public:
   constexpr unsigned Bits() const noexcept { return FBits; }
 
   constexpr bool Contains(TIdURIOptionalFields AField) const noexcept { return (FBits & Bit(AField)) != 0; }
-  constexpr bool Empty() const noexcept { return FBits == 0; }
   constexpr TIdURIOptionalFieldsSet& Include(TIdURIOptionalFields AField) noexcept {
     FBits |= Bit(AField);
     return *this;
@@ -125,14 +124,23 @@ template <class TSelf, class TBase>
 class TIdTossable : public TBase {
 public:
   using TBase::TBase;
-  /// Raises a TSelf, built by its own constructor, with the message AMsg.
+  /// Raises a TSelf, built by its own constructor, with the message AMsg
+  /// (and the code rtl::TErrorCode::Unspecified).
   [[noreturn]] static void Toss(std::u16string_view AMsg) { throw TSelf(AMsg); }
+  /// Raises a TSelf with the code ACode, the message AMsg and, when AMsg is
+  /// not in English, the English message AEnglish (see rtl::Exception).
+  [[noreturn]] static void Toss(rtl::TErrorCode ACode, std::u16string_view AMsg, std::u16string_view AEnglish = {}) {
+    throw TSelf(ACode, AMsg, AEnglish);
+  }
 };
 
-/// Base of the URI module's exceptions. Adds no data.
+/// Base of the URI module's exceptions. Adds no data to rtl::Exception's
+/// message and code.
 class EIdException : public TIdTossable<EIdException, rtl::Exception> {
 public:
   explicit EIdException(std::u16string_view AMsg) : TIdTossable(AMsg) {}
+  EIdException(rtl::TErrorCode ACode, std::u16string_view AMsg, std::u16string_view AEnglish = {})
+      : TIdTossable(ACode, AMsg, AEnglish) {}
   const char* ClassName() const noexcept override { return "EIdException"; }
 };
 
@@ -194,10 +202,17 @@ public:
   /// letter case, so HTTP:80 goes but http:080 stays). No "/" is inserted
   /// before the path.
   ///
-  /// Throws EIdURIException with "プロトコル フィールドが空です" when Protocol
-  /// is empty (tested first), then with "ホスト フィールドが空です" when Host is
-  /// empty. Changes nothing in the record.
+  /// Throws EIdURIException with "プロトコル フィールドが空です" (code
+  /// ProtocolEmpty, in English "empty protocol") when Protocol is empty
+  /// (tested first), then with "ホスト フィールドが空です" (HostEmpty, "empty
+  /// host") when Host is empty. Changes nothing in the record.
   std::u16string GetFullURI(TIdURIOptionalFieldsSet AOptionalFields = {ofAuthInfo, ofBookmark}) const;
+
+  /// GetFullURI of the fields that AFields views (Split's, or a record's),
+  /// written into AOut, whose storage is used again: a loop over many URLs
+  /// allocates only for a URL longer than those before. AOut must not hold
+  /// what AFields views. Throws as GetFullURI.
+  static void GetFullURI(const TIdURISplit& AFields, TIdURIOptionalFieldsSet AOptionalFields, std::u16string& AOut);
 
   /// Path + Document, then "?" + Params when Params is not empty. Never throws;
   /// empty for an empty record.
@@ -218,8 +233,8 @@ public:
   /// are copied except the 15 characters *<>#%\"{}|\^[]`+ ; everything else
   /// (controls, space, U+0080 and above, the 15) becomes "%XX" per byte, in
   /// upper-case hex. Nothing is decoded first: "%" itself becomes %25.
-  /// Throws rtl::EArgumentException naming the 1-based position of a lone
-  /// surrogate.
+  /// Throws rtl::EArgumentException "Lone surrogate at position N" (code
+  /// LoneSurrogate), N the 1-based position of a lone surrogate.
   static std::u16string PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
 
   /// As PathEncode for text after "?", with two differences: "+" and U+0080
@@ -230,7 +245,9 @@ public:
   /// ParamsEncode, and returns the URI read back: user information and
   /// bookmark are dropped, a default port too. A "#" left in the parameters
   /// becomes %23. Throws EIdURIException for text without protocol or host
-  /// (so for empty and relative text), and as the encoders.
+  /// (so for empty and relative text), and rtl::EArgumentException as the
+  /// encoders for a lone surrogate in the path, document or params, naming
+  /// its 1-based position in ASrc (not in the field the encoder was given).
   static std::u16string URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding = nullptr);
 
   /// Decodes "%XX" (a byte) and "%uXXXX" (one UTF-16 code unit, turned into

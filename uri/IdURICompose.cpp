@@ -34,65 +34,100 @@ bool IsDefaultPort(std::u16string_view AProtocol, std::u16string_view APort) noe
   return false;
 }
 
-} // namespace
+// The composition of AFields (a record, or a split seen through
+// TSplitFields: one text of the rules for both, and a record's fields read
+// straight from it), written into AMake(length), a new text of that length
+// or a text made that long, which is returned. Throws for an empty
+// protocol or host.
+template <class TFields, class TMake>
+decltype(auto) Compose(const TFields& AFields, TIdURIOptionalFieldsSet AOptionalFields, TMake&& AMake) {
+  if (AFields.Protocol().empty())
+    EIdURIException::Toss(rtl::TErrorCode::ProtocolEmpty, u"プロトコル フィールドが空です", u"empty protocol");
+  if (AFields.Host().empty())
+    EIdURIException::Toss(rtl::TErrorCode::HostEmpty, u"ホスト フィールドが空です", u"empty host");
 
-std::u16string TIdURI::GetFullURI(TIdURIOptionalFieldsSet AOptionalFields) const {
-  if (FProtocol.empty()) EIdURIException::Toss(u"プロトコル フィールドが空です");
-  if (FHost.empty()) EIdURIException::Toss(u"ホスト フィールドが空です");
-
-  const bool auth = AOptionalFields.Contains(ofAuthInfo) && !FUserName.empty();
-  const bool password = auth && !FPassword.empty();
-  const bool port = !FPort.empty() && !IsDefaultPort(FProtocol, FPort);
-  const bool params = !FParams.empty();
-  const bool bookmark = AOptionalFields.Contains(ofBookmark) && !FBookmark.empty();
+  const bool auth = AOptionalFields.Contains(ofAuthInfo) && !AFields.Username().empty();
+  const bool password = auth && !AFields.Password().empty();
+  const bool port = !AFields.Port().empty() && !IsDefaultPort(AFields.Protocol(), AFields.Port());
+  const bool params = !AFields.Params().empty();
+  const bool bookmark = AOptionalFields.Contains(ofBookmark) && !AFields.Bookmark().empty();
   // An IPv6 host without its brackets would read back as host and port;
   // one stored with them by hand is written as it stands.
-  const bool brackets = FIPVersion == Id_IPv6 && FHost.front() != u'[';
+  const bool brackets = AFields.IPVersion() == Id_IPv6 && AFields.Host().front() != u'[';
 
   // Sized once, then written through a pointer: cheaper than appends,
   // which test the capacity each time.
-  std::size_t size = FProtocol.size() + 3 + FHost.size() + Fpath.size() + FDocument.size();
+  std::size_t size =
+      AFields.Protocol().size() + 3 + AFields.Host().size() + AFields.Path().size() + AFields.Document().size();
   if (brackets) size += 2;
-  if (auth) size += FUserName.size() + 1;
-  if (password) size += 1 + FPassword.size();
-  if (port) size += 1 + FPort.size();
-  if (params) size += 1 + FParams.size();
-  if (bookmark) size += 1 + FBookmark.size();
+  if (auth) size += AFields.Username().size() + 1;
+  if (password) size += 1 + AFields.Password().size();
+  if (port) size += 1 + AFields.Port().size();
+  if (params) size += 1 + AFields.Params().size();
+  if (bookmark) size += 1 + AFields.Bookmark().size();
 
-  std::u16string result(size, u'\0');
-  char16_t* w = result.data();
+  decltype(auto) out = AMake(size);
+  char16_t* w = out.data();
   auto put = [&w](std::u16string_view AText) {
     std::char_traits<char16_t>::copy(w, AText.data(), AText.size());
     w += AText.size();
   };
-  put(FProtocol);
+  put(AFields.Protocol());
   put(u"://");
   if (auth) {
-    put(FUserName);
+    put(AFields.Username());
     if (password) {
       *w++ = u':';
-      put(FPassword);
+      put(AFields.Password());
     }
     *w++ = u'@';
   }
   if (brackets) *w++ = u'[';
-  put(FHost);
+  put(AFields.Host());
   if (brackets) *w++ = u']';
   if (port) {
     *w++ = u':';
-    put(FPort);
+    put(AFields.Port());
   }
-  put(Fpath);
-  put(FDocument);
+  put(AFields.Path());
+  put(AFields.Document());
   if (params) {
     *w++ = u'?';
-    put(FParams);
+    put(AFields.Params());
   }
   if (bookmark) {
     *w++ = u'#';
-    put(FBookmark);
+    put(AFields.Bookmark());
   }
-  return result;
+  return out;
+}
+
+// A split's views through the accessors of a record.
+struct TSplitFields {
+  const TIdURISplit& F;
+  std::u16string_view Protocol() const noexcept { return F.Protocol; }
+  std::u16string_view Username() const noexcept { return F.Username; }
+  std::u16string_view Password() const noexcept { return F.Password; }
+  std::u16string_view Host() const noexcept { return F.Host; }
+  std::u16string_view Port() const noexcept { return F.Port; }
+  std::u16string_view Path() const noexcept { return F.Path; }
+  std::u16string_view Document() const noexcept { return F.Document; }
+  std::u16string_view Params() const noexcept { return F.Params; }
+  std::u16string_view Bookmark() const noexcept { return F.Bookmark; }
+  TIdIPVersion IPVersion() const noexcept { return F.IPVersion; }
+};
+
+} // namespace
+
+std::u16string TIdURI::GetFullURI(TIdURIOptionalFieldsSet AOptionalFields) const {
+  return Compose(*this, AOptionalFields, [](std::size_t ASize) { return std::u16string(ASize, u'\0'); });
+}
+
+void TIdURI::GetFullURI(const TIdURISplit& AFields, TIdURIOptionalFieldsSet AOptionalFields, std::u16string& AOut) {
+  Compose(TSplitFields{AFields}, AOptionalFields, [&AOut](std::size_t ASize) -> std::u16string& {
+    AOut.resize(ASize);
+    return AOut;
+  });
 }
 
 std::u16string TIdURI::GetPathAndParams() const {

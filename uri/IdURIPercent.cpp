@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -136,7 +137,8 @@ int EscapedLength8(const char16_t* AAt) noexcept {
 #endif
 
 [[noreturn]] void ThrowLoneSurrogate(std::size_t AIndex) {
-  throw rtl::EArgumentException(u"Lone surrogate at position " + rtl::Decimal(AIndex + 1));
+  throw rtl::EArgumentException(rtl::TErrorCode::LoneSurrogate,
+                                u"Lone surrogate at position " + rtl::Decimal(AIndex + 1));
 }
 
 // Code units in the character at ASrc[i]: 2 for a surrogate pair, else 1.
@@ -584,6 +586,30 @@ std::u16string percent::Encode(TEscapeSet ASet, std::u16string_view ASrc, const 
   return IdURI::Encode<kComponentRule>(ASrc, AEncoding, AKeepEscapes);
 }
 
+void percent::ThrowLoneSurrogateInURL(std::u16string_view ASrc, const TIdURI& AURI) {
+  // Path, document, bookmark and params end the text in this order, with
+  // "/", "#" or "?" at each seam, so a surrogate pairs up the same in its
+  // field as in ASrc; the first lone one of a field is then told by how
+  // many lone ones follow it up to the end of ASrc.
+  auto lone = [](std::u16string_view AText) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+      if (rtl::IsSurrogatePairAt(AText, i)) ++i;
+      else if (rtl::IsSurrogate(AText[i])) at.push_back(i);
+    }
+    return at;
+  };
+  const std::size_t inField[] = {lone(AURI.Path()).size(), lone(AURI.Document()).size(), lone(AURI.Bookmark()).size(),
+                                 lone(AURI.Params()).size()};
+  for (const std::size_t field : {0, 1, 3}) { // the bookmark is not encoded
+    if (inField[field] == 0) continue;
+    std::size_t fromEnd = 0;
+    for (std::size_t k = field; k < 4; ++k) fromEnd += inField[k];
+    const std::vector<std::size_t> all = lone(ASrc);
+    if (fromEnd <= all.size()) ThrowLoneSurrogate(all[all.size() - fromEnd]);
+  }
+}
+
 std::u16string TIdURI::PathEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
   return Encode<kPathRule>(ASrc, AByteEncoding);
 }
@@ -595,9 +621,18 @@ std::u16string TIdURI::ParamsEncode(std::u16string_view ASrc, const rtl::TEncodi
 std::u16string TIdURI::URLEncode(std::u16string_view ASrc, const rtl::TEncoding* AByteEncoding) {
   // A local record: gone on every way out, exceptions included.
   TIdURI uri(ASrc);
-  uri.Fpath = PathEncode(uri.Fpath, AByteEncoding);
-  uri.FDocument = PathEncode(uri.FDocument, AByteEncoding);
-  uri.FParams = ParamsEncode(uri.FParams, AByteEncoding);
+  std::u16string path, document, params;
+  try {
+    path = PathEncode(uri.Fpath, AByteEncoding);
+    document = PathEncode(uri.FDocument, AByteEncoding);
+    params = ParamsEncode(uri.FParams, AByteEncoding);
+  } catch (const rtl::EArgumentException&) {
+    percent::ThrowLoneSurrogateInURL(ASrc, uri); // the position in ASrc, which the caller knows
+    throw;
+  }
+  uri.Fpath = std::move(path);
+  uri.FDocument = std::move(document);
+  uri.FParams = std::move(params);
   return uri.URI();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "rtl/Encoding.h"
+#include "uri/IdURI.h"
 
 namespace IdURI::percent {
 
@@ -53,5 +54,12 @@ enum class TEscapeSet {
 // digits as written, instead of becoming %25. Throws rtl::EArgumentException
 // for a lone surrogate, as PathEncode does.
 std::u16string Encode(TEscapeSet ASet, std::u16string_view ASrc, const rtl::TEncoding* AEncoding, bool AKeepEscapes);
+
+// For the encoders of a whole URL, which encode the path, document and
+// params of AURI, the record of ASrc, one by one: when one of them holds a
+// lone surrogate, throws the encoders' rtl::EArgumentException for the
+// first that they meet, naming its position in ASrc rather than in its
+// field. Returns when none of the three holds one.
+void ThrowLoneSurrogateInURL(std::u16string_view ASrc, const TIdURI& AURI);
 
 } // namespace IdURI::percent

@@ -308,7 +308,8 @@ std::u16string RemoveDotSegments(std::u16string_view APath) {
 }
 
 TResolver::TResolver(std::u16string_view ABase) : FBase(ABase), FParts(SplitReference(FBase)) {
-  if (!FParts.HasScheme) EIdBaseURIException::Toss(u"the base URI has no scheme: " + FBase);
+  if (!FParts.HasScheme)
+    EIdBaseURIException::Toss(rtl::TErrorCode::BaseNoScheme, u"the base URI has no scheme: " + FBase);
 }
 
 TResolver& TResolver::operator=(const TResolver& AOther) {

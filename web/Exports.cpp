@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/ParentURL.h"
 #include "cli/ParseRecord.h"
+#include "listing/ParentURL.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
 #include "uri/Component.h"
@@ -205,8 +205,8 @@ const TResult* urllist_percent(std::size_t ABytes, int AMode) {
     case 1: AppendLine(IdURI::TIdURI::ParamsEncode(AText)); break;
     case 2: AppendLine(IdURI::TIdURI::URLEncode(AText)); break;
     case 4: AppendLine(IdURI::ComponentEncode(AText)); break;
-    case 5:
-      IdURI::Normalize(AText, GScratch);
+    case 5: // blanks at both ends trimmed first, as urlkit normalize reads a URL
+      IdURI::Normalize(rtl::Trim(AText), GScratch);
       AppendLine(GScratch);
       break;
     default:

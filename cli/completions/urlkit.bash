@@ -1,5 +1,6 @@
 # bash completion for urlkit: the commands, each command's options, files
-# after -f/--file, and the placeholders of get's template.
+# after -f/--file, field names after --set and --drop, schemes after
+# --default-scheme, and the placeholders of get's template.
 
 _urlkit() {
   local cur prev words cword
@@ -12,7 +13,7 @@ _urlkit() {
     cword=$COMP_CWORD
   fi
 
-  local commands="parents parse get compose encode decode"
+  local commands="parents parse get compose encode decode edit normalize resolve"
   local common="-h --help --version -j --jobs -f --file -z --null -u --unique --max-record"
 
   # The command is the first word after the options of urlkit itself.
@@ -25,7 +26,8 @@ _urlkit() {
       after_dashes=1
     elif [[ -n $after_dashes || $w != -* ]]; then
       case ${words[i - 1]} in
-        -j | --jobs | -f | --file | -s | --set | --max-record) [[ -z $after_dashes ]] && continue ;;
+        -j | --jobs | -f | --file | -s | --set | --max-record | --drop | --keep-query | --drop-query | --append-query | \
+          --base | --default-scheme | --depth | --suffix-list) [[ -z $after_dashes ]] && continue ;;
       esac
       operands=$((operands + 1))
     fi
@@ -41,7 +43,7 @@ _urlkit() {
   fi
 
   case $prev in
-    -f | --file)
+    -f | --file | --suffix-list)
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
@@ -58,13 +60,34 @@ _urlkit() {
       compopt -o nospace 2>/dev/null
       return
       ;;
+    --drop)
+      mapfile -t COMPREPLY < <(compgen -W "protocol username password host port path document params bookmark auth" -- "$cur")
+      return
+      ;;
+    --default-scheme)
+      mapfile -t COMPREPLY < <(compgen -W "https http ftp ws wss file" -- "$cur")
+      return
+      ;;
+    --keep-query | --drop-query | --append-query | --base | --depth)
+      return
+      ;;
   esac
 
   local options
+  local scheme="--default-scheme"
   case $command in
-    parents | parse | get | decode) options="$common --strict" ;;
-    compose) options="$common --auth --bookmark -s --set" ;;
-    encode) options="$common --path --params --url" ;;
+    parents) options="$common --strict --depth $scheme" ;;
+    parse) options="$common --strict $scheme" ;;
+    get) options="$common --strict --suffix-list $scheme" ;;
+    decode) options="$common --strict --form" ;;
+    compose) options="$common --auth --bookmark -s --set $scheme" ;;
+    encode) options="$common --path --params --component --url --keep-escapes $scheme" ;;
+    edit)
+      options="$common -s --set --drop --keep-query --drop-query --append-query --sort-query --punycode --idn
+        --normalize --base $scheme"
+      ;;
+    normalize) options="$common --punycode --idn $scheme" ;;
+    resolve) options="$common $scheme" ;;
     *) return ;;
   esac
 
@@ -72,7 +95,8 @@ _urlkit() {
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   elif [[ $command == get && $operands -eq 0 ]]; then
     local placeholders="{protocol} {username} {password} {host} {port} {path} {document} {params}
-      {bookmark} {url} {parent} {fragment} {query: {query-all: {decoded:"
+      {bookmark} {url} {url:noquery} {parent} {fragment} {authority} {origin} {segment: {query: {query-all:
+      {domain} {tld} {host:ascii} {host:unicode} {decoded: {form: {:port} {?params} {#fragment}"
     mapfile -t COMPREPLY < <(compgen -W "$placeholders" -- "$cur")
     compopt -o nospace 2>/dev/null
   fi

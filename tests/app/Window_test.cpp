@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "GuiTest.h"
-#include "app/ParentURL.h"
 #include "forms/ErrorText.h"
+#include "listing/ParentURL.h"
 
 namespace {
 

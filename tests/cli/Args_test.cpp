@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Json.h"
-#include "cli/Query.h"
 #include "rtl/Utf.h"
 
 namespace {
@@ -37,6 +36,7 @@ struct Command {
 TEST(SplitCommandArgs, OptionsAndTheirValuesApartFromOperandsAsWritten) {
   struct Case {
     Args in, options, operands;
+    std::optional<std::string> unknown = {};
   } const cases[] = {
       {{}, {}, {}},
       {{"[a,b]", "[]", "a=b", "\"q\"", "'q'", "++", "parse", "", "-"},
@@ -53,86 +53,52 @@ TEST(SplitCommandArgs, OptionsAndTheirValuesApartFromOperandsAsWritten) {
       {{"--file", "-", "x"}, {"--file", "-"}, {"x"}},
       {{"-5", "x"}, {}, {"-5", "x"}}, // no option -5: a negative number
       {{"x", "--", "-z", "--flag", "--", "++"}, {}, {"x", "-z", "--flag", "--", "++"}},
-      {{"--bogus", "x", "-q"}, {"--bogus", "-q"}, {"x"}}, // for CLI11 to report
-      {{"-j"}, {"-j"}, {}},                               // the value missing: CLI11 reports it
+      {{"--bogus", "x", "-q"}, {"--bogus", "-q"}, {"x"}, "--bogus"}, // for CLI11 to report, and named
+      {{"--bogus=-j", "x"}, {"--bogus=-j"}, {"x"}, "--bogus"},
+      {{"-zqj", "4"}, {"-zqj"}, {"4"}, "-q"}, // the cluster ends at the unknown letter
+      {{"-j"}, {"-j"}, {}},                   // the value missing: CLI11 reports it
   };
   for (const auto& c : cases) {
     Command cmd;
     const urlkit::TCommandArgs split = urlkit::SplitCommandArgs(cmd.App, c.in);
     EXPECT_EQ(split.Options, c.options) << ::testing::PrintToString(c.in);
     EXPECT_EQ(split.Operands, c.operands) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.UnknownOption, c.unknown) << ::testing::PrintToString(c.in);
   }
 }
 
 TEST(SplitArguments, FindsTheCommandAndKeepsItsOperandsFromTheParser) {
   CLI::App app{"test", "urlkit"};
+  app.set_version_flag("--version", "0");
   bool strict = false;
   app.add_subcommand("parse")->add_flag("--strict", strict);
   app.add_subcommand("get");
   struct Case {
     Args in, parser, operands;
     std::optional<std::string> unknown;
+    std::string command;
+    std::optional<std::string> unknownOption = {};
   } const cases[] = {
-      {{}, {}, {}, {}},
-      {{"--version"}, {"--version"}, {}, {}},
-      {{"-h", "parse", "--strict", "[a]", "--", "-x"}, {"-h", "parse", "--strict"}, {"[a]", "-x"}, {}},
-      {{"get", "parse", "get"}, {"get"}, {"parse", "get"}, {}}, // command names as operands
-      {{"--bogus", "parse"}, {"--bogus", "parse"}, {}, {}},     // for CLI11 to report
-      {{"--", "parse"}, {"--", "parse"}, {}, {}},
-      {{"bogus", "parse"}, {}, {}, "bogus"},
-      {{"", "x"}, {}, {}, ""},
-      {{"-", "x"}, {}, {}, "-"},
+      {{}, {}, {}, {}, ""},
+      {{"--version"}, {"--version"}, {}, {}, ""},
+      {{"-h", "parse", "--strict", "[a]", "--", "-x"}, {"-h", "parse", "--strict"}, {"[a]", "-x"}, {}, "parse"},
+      {{"get", "parse", "get"}, {"get"}, {"parse", "get"}, {}, "get"}, // command names as operands
+      {{"--bogus", "parse"}, {"--bogus", "parse"}, {}, {}, "parse", "--bogus"},
+      {{"parse", "--strcit", "-x"}, {"parse", "--strcit", "-x"}, {}, {}, "parse", "--strcit"}, // the first
+      {{"--", "parse"}, {"--", "parse"}, {}, {}, ""},
+      {{"bogus", "parse"}, {}, {}, "bogus", ""},
+      {{"--bogus", "bogus"}, {}, {}, "bogus", "", "--bogus"},
+      {{"", "x"}, {}, {}, "", ""},
+      {{"-", "x"}, {}, {}, "-", ""},
   };
   for (const auto& c : cases) {
     const urlkit::TArguments split = urlkit::SplitArguments(app, c.in);
     EXPECT_EQ(split.ForParser, c.parser) << ::testing::PrintToString(c.in);
     EXPECT_EQ(split.Operands, c.operands) << ::testing::PrintToString(c.in);
     EXPECT_EQ(split.UnknownCommand, c.unknown) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.Command, c.command) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(split.UnknownOption, c.unknownOption) << ::testing::PrintToString(c.in);
   }
-}
-
-TEST(ForEachQueryPair, SplitsAtAmpersandsAndTheFirstEqualsSkippingEmptyPieces) {
-  struct Case {
-    std::u16string params, pairs;
-  } const cases[] = {
-      {u"", u""},
-      {u"a=1", u"a=1;"},
-      {u"a=1&b=2&a=3", u"a=1;b=2;a=3;"},
-      {u"flag", u"flag=;"},
-      {u"=v", u"=v;"},
-      {u"a=b=c", u"a=b=c;"},
-      {u"&&a=1&&&b&", u"a=1;b=;"},
-      {u"&", u""},
-      {u"q=a%20b+c&x=%", u"q=a%20b+c;x=%;"}, // nothing decoded
-      // The first "#" ends the query: what follows is the fragment.
-      {u"a=1#f", u"a=1;"},
-      {u"a=1&b#f&c=2", u"a=1;b=;"},
-      {u"#a=1", u""},
-      {u"a=#", u"a=;"},
-  };
-  for (const auto& c : cases) {
-    std::u16string pairs;
-    urlkit::ForEachQueryPair(c.params, [&](std::u16string_view AKey, std::u16string_view AValue) {
-      pairs.append(AKey).append(u"=").append(AValue).append(u";");
-    });
-    EXPECT_EQ(pairs, c.pairs) << ::testing::PrintToString(std::string(c.params.begin(), c.params.end()));
-  }
-}
-
-TEST(Fragment, IsTheBookmarkOrElseWhatFollowsTheFirstHashOfTheParams) {
-  struct Case {
-    std::u16string url, fragment;
-  } const cases[] = {
-      {u"http://h/a.htm#top", u"top"},  {u"http://h/s?q=1#top", u"top"},
-      {u"http://h/s?q=1#a#b", u"a#b"},  {u"http://h/a.htm#b?q=1#c", u"b"}, // the bookmark first
-      {u"http://h/a.htm#?q=1#c", u"c"},                                    // an empty bookmark is none
-      {u"http://h/s?q=1#", u""},        {u"http://h/s?q=1", u""},
-      {u"http://h/a#b/c.htm", u""}, // a "#" in the path is no fragment
-      {u"page.htm#top", u"top"},        {u"", u""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(std::u16string(urlkit::Fragment(IdURI::TIdURI(c.url))), c.fragment)
-        << ::testing::PrintToString(std::string(c.url.begin(), c.url.end()));
 }
 
 TEST(AppendJsonString, EscapesWhatJsonRequiresAndKeepsTheRest) {

@@ -21,7 +21,7 @@ if(BUILD_DIR)
   set(VIA cmake)
 endif()
 
-foreach(f include/urllist/uri/IdURI.h include/urllist/rtl/Encoding.h include/urllist/app/ParentURL.h)
+foreach(f include/urllist/uri/IdURI.h include/urllist/rtl/Encoding.h include/urllist/listing/ParentURL.h)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()

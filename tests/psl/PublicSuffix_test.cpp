@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "rtl/Utf.h"
@@ -176,7 +177,13 @@ TEST(PublicSuffix, Punycode) {
 
 class PublicSuffixFile : public ::testing::Test {
 protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "urllist-psl-test";
+  // A folder of each test's own: ctest runs the tests of this fixture at
+  // once, in processes of their own, and one's TearDown would remove the
+  // folder that another still reads; other runs share the folder too.
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("urllist-psl-test-" + std::string(Current()->name()) + "-" + std::to_string(std::random_device()()));
+  static const ::testing::TestInfo* Current() { return ::testing::UnitTest::GetInstance()->current_test_info(); }
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 };

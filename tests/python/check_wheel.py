@@ -18,7 +18,7 @@ import tarfile
 import zipfile
 
 HERE = pathlib.Path(__file__).resolve().parent
-TESTS = ["test_module.py", "test_agreement.py", "test_dask_parents.py"]
+TESTS = ["test_module.py", "test_url.py", "test_stubs.py", "test_agreement.py", "test_dask_parents.py"]
 # What the installed package must answer, run by the venv's interpreter.
 INSTALLED = """
 import importlib.metadata, importlib.resources, pathlib, sys

@@ -25,6 +25,20 @@ pytestmark = pytest.mark.skipif(not URLKIT, reason="urlkit is not built")
 UNIT = re.compile(r"\\u\{([0-9A-Fa-f]{1,4})\}")
 LONE = re.compile("[\ud800-\udfff]")
 ERROR = re.compile(r"urlkit: error: line (\d+): (.*)")
+# urlkit prints the library's message in English with its code after it
+# ("empty host [host-empty]"); the package raises the library's own
+# message, which for these two is Japanese.
+CODED = re.compile(r"(.*) \[([a-z]+(?:-[a-z0-9]+)*)\]")
+ENGLISH = {"プロトコル フィールドが空です": "empty protocol", "ホスト フィールドが空です": "empty host"}
+
+
+def same_error(printed, error):
+    """Whether urlkit's line for an input reports what the package raised."""
+    m = CODED.fullmatch(printed or "")
+    if not m:
+        return False
+    code = getattr(error, "code", None)
+    return (code is None or code == m.group(2)) and m.group(1) == ENGLISH.get(str(error), str(error))
 
 
 def seed_list(name):
@@ -130,11 +144,11 @@ def test_percent(inputs, option, function):
         try:
             result = function(text)
         except ValueError as e:
-            assert errors.get(number) == str(e), text
+            assert same_error(errors.get(number), e), (text, errors.get(number), str(e))
             pieces.append("\n")
             continue
         if "\n" in result or "\r" in result:
-            assert errors.get(number) == "decoded text holds a line break; use -z", text
+            assert errors.get(number) == "decoded text holds a line break; use -z [holds-line-break]", text
             pieces.append("\n")
             continue
         assert number not in errors, (text, errors[number])
@@ -152,7 +166,7 @@ def test_compose(inputs):
         try:
             result = urllist.compose(urllist.parse(text), auth=True, bookmark=True)
         except urllist.URIError as e:
-            assert errors.get(number) == str(e), text
+            assert same_error(errors.get(number), e), (text, errors.get(number), str(e))
             pieces.append("\n")  # its empty record
             continue
         assert number not in errors, (text, errors[number])

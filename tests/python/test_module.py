@@ -2,12 +2,16 @@
 passage of every kind of str (lone surrogates included) to the library and
 back."""
 import concurrent.futures
+import functools
+import inspect
 import random
+import re
 
 import pytest
 import urllist
 
 PROTOCOL_EMPTY = "プロトコル フィールドが空です"
+KEEP = functools.partial(urllist.url_encode, keep_escapes=True)
 HOST_EMPTY = "ホスト フィールドが空です"
 
 
@@ -33,6 +37,58 @@ HOST_EMPTY = "ホスト フィールドが空です"
 ])
 def test_parents(text, expected):
     assert urllist.parents(text) == expected
+    assert list(urllist.iter_parents(text)) == expected
+
+
+@pytest.mark.parametrize("max_depth", [None, 0, 1, 3, 4, 5, 10**30, True])
+@pytest.mark.parametrize("text", [
+    "http://h/a/b/c/d.htm",  # four lines
+    "http://h/" + "a/" * 600 + "b/c/d.htm",  # long enough to be listed without the GIL
+], ids=["short", "long"])
+def test_max_depth(text, max_depth):
+    everything = urllist.parents(text)
+    expected = everything if max_depth is None else everything[:max_depth]
+    assert urllist.parents(text, max_depth) == expected
+    assert urllist.parents(text, max_depth=max_depth) == expected
+    assert list(urllist.iter_parents(text, max_depth=max_depth)) == expected
+
+
+@pytest.mark.parametrize("max_depth, error, message", [
+    (-1, ValueError, "max_depth must be None or at least 0"),
+    (-10**30, ValueError, "max_depth must be None or at least 0"),
+    (1.0, TypeError, "max_depth must be None or an int, not float"),
+    ("1", TypeError, "max_depth must be None or an int, not str"),
+])
+@pytest.mark.parametrize("function", [urllist.parents, urllist.iter_parents])
+def test_max_depth_errors(function, max_depth, error, message):
+    with pytest.raises(error, match=message):
+        function("http://h/a/b", max_depth=max_depth)
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda: urllist.parents(), "parents() missing required argument 'text' (pos 1)"),
+    (lambda: urllist.parents(text="http://h/a"), "parents() got an unexpected keyword argument 'text'"),
+    (lambda: urllist.parents("http://h/a", 1, 2), "parents() takes at most 2 arguments (3 given)"),
+    (lambda: urllist.parents("http://h/a", None, max_depth=1),
+     "parents() got multiple values for argument 'max_depth'"),
+    (lambda: urllist.parent(trailing_slash=False), "parent() missing required argument 'url' (pos 1)"),
+    (lambda: urllist.resolve("http://h/"), "resolve() missing required argument 'ref' (pos 2)"),
+])
+def test_arguments_are_bound_as_python_binds_them(call, message):
+    with pytest.raises(TypeError, match=re.escape(message)):
+        call()
+
+
+def test_iter_parents_holds_one_line_at_a_time():
+    # parents() of this text would hold 1.6 GB of lines; the iterator one.
+    text = "http://h/" + "a/" * 40000
+    lines = urllist.iter_parents(text)
+    assert iter(lines) is lines
+    assert [len(next(lines)) for _ in range(3)] == [len(text) - 2, len(text) - 4, len(text) - 6]
+    short = urllist.iter_parents(" http://h/a/b ")
+    assert list(short) == ["http://h/a/", "http://h/"]
+    with pytest.raises(StopIteration):
+        next(short)  # and stays exhausted
 
 
 def test_parents_of_a_long_url_without_the_gil():
@@ -145,12 +201,12 @@ def test_compose_of_parse_gives_the_normalized_url(url):
     ({}, urllist.URIError, PROTOCOL_EMPTY),
     ({"host": "h"}, urllist.URIError, PROTOCOL_EMPTY),
     ({"protocol": "http"}, urllist.URIError, HOST_EMPTY),
-    ({"protocol": "http", "host": "h", "nope": "x"}, ValueError, 'unknown field "nope"'),
-    ({"\ud800": "x"}, ValueError, 'unknown field "\\ud800"'),
+    ({"protocol": "http", "host": "h", "nope": "x"}, urllist.URIError, 'unknown field "nope"'),
+    ({"\ud800": "x"}, urllist.URIError, 'unknown field "\\ud800"'),
     ({"protocol": "http", "host": 1}, TypeError, 'field "host" is not a string'),
     ({"normalized": None}, TypeError, 'field "normalized" is not a string'),
     ({1: "x"}, TypeError, "field names must be str"),
-    ({"ipVersion": "ipv6"}, ValueError, 'ipVersion is neither "IPv4" nor "IPv6"'),
+    ({"ipVersion": "ipv6"}, urllist.URIError, 'ipVersion is neither "IPv4" nor "IPv6"'),
     # Fields that would make another URL, each named, as urlkit compose names them.
     ({"protocol": "http", "host": "h", "path": "a/"}, urllist.URIError, 'path must be empty or start with "/"'),
     ({"protocol": "http", "host": "h", "port": "abc"}, urllist.URIError, "port must be digits"),
@@ -181,9 +237,14 @@ def test_compose_checks_what_auth_and_bookmark_write(fields, message):
         urllist.compose(fields, auth=True, bookmark=True)
 
 
-def test_uri_error_is_a_value_error():
+def test_uri_error_is_a_value_error_with_a_code():
     assert issubclass(urllist.URIError, ValueError)
     assert urllist.URIError.__module__ == "urllist"
+    assert urllist.URIError("made here").code is None
+    with pytest.raises(urllist.URIError) as raised:
+        urllist.compose({"host": "h"})
+    # No error of the library has a stable name yet.
+    assert raised.value.code is None
 
 
 @pytest.mark.parametrize("function, text, expected", [
@@ -206,20 +267,34 @@ def test_uri_error_is_a_value_error():
     (urllist.url_decode, "%uD800", "\ufffd"),
     (urllist.url_decode, "%uD83D%uDE00", "\ufffd\ufffd"),
     (urllist.url_decode, "", ""),
+    (urllist.component_encode, "a&b=c/d?e#f+g", "a%26b%3Dc%2Fd%3Fe%23f%2Bg"),
+    (urllist.component_encode, "-._~AZaz09 %\u00e9\U0001f600", "-._~AZaz09%20%25%C3%A9%F0%9F%98%80"),
+    (urllist.component_encode, "", ""),
+    (urllist.form_decode, "a+b%2Bc%20d", "a b+c d"),
+    (urllist.form_decode, "caf%C3%A9++", "caf\u00e9  "),
+    (urllist.form_decode, "%E9+", ""),
+    (KEEP, "http://u@h:80/a%20b c%2x%?q=%41 #f", "http://h/a%20b%20c%252x%25?q=%41%20%23f"),
+    (KEEP, "http://h/a%20b c", "http://h/a%20b%20c"),
+    (KEEP, "http://h/caf\u00e9", "http://h/caf%C3%A9"),
 ])
 def test_percent(function, text, expected):
     assert function(text) == expected
 
 
 @pytest.mark.parametrize("function, text, error, message", [
-    (urllist.path_encode, "ab\ud800", ValueError, "Lone surrogate at position 3"),
-    (urllist.params_encode, "\udc00", ValueError, "Lone surrogate at position 1"),
+    (urllist.path_encode, "ab\ud800", urllist.URIError, "Lone surrogate at position 3"),
+    (urllist.params_encode, "\udc00", urllist.URIError, "Lone surrogate at position 1"),
     # The position counts UTF-16 code units: the emoji before it takes two.
-    (urllist.path_encode, "\U0001f600\udfff", ValueError, "Lone surrogate at position 3"),
-    (urllist.url_encode, "http://h/a/\ud800", ValueError, "Lone surrogate at position"),
+    (urllist.path_encode, "\U0001f600\udfff", urllist.URIError, "Lone surrogate at position 3"),
+    # A whole URL's position counts in the URL, not in the field that holds it.
+    (urllist.url_encode, "http://h/abc/\ud800x", urllist.URIError, "Lone surrogate at position 14"),
+    (urllist.url_encode, "http://h\ud800/a?\U0001f600=\udc00", urllist.URIError, "Lone surrogate at position 16"),
     (urllist.url_encode, "a/b.htm", urllist.URIError, PROTOCOL_EMPTY),
     (urllist.url_encode, "", urllist.URIError, PROTOCOL_EMPTY),
     (urllist.url_encode, "http:///a", urllist.URIError, HOST_EMPTY),
+    (urllist.component_encode, "a\ud800", urllist.URIError, "Lone surrogate at position 2"),
+    (KEEP, "http://h/abc/%41\udc00", urllist.URIError, "Lone surrogate at position 17"),
+    (KEEP, "a/b.htm", urllist.URIError, PROTOCOL_EMPTY),
 ])
 def test_percent_errors(function, text, error, message):
     with pytest.raises(error) as raised:
@@ -228,9 +303,35 @@ def test_percent_errors(function, text, error, message):
     assert str(raised.value).startswith(message)
 
 
+# RFC 3986's own examples (section 5.4) are the library's tests; these rows
+# show that each reaches it, and the readings that differ from parse's.
+@pytest.mark.parametrize("function, args, expected", [
+    (urllist.normalize, ("HTTP://EXAMPLE.COM:80/./a/../b/%7euser",), "http://example.com/b/~user"),
+    (urllist.normalize, ("https://[::1]:443",), "https://[::1]/"),
+    (urllist.normalize, ("http://h/a%2fb%25%41#%7E",), "http://h/a%2Fb%25A#~"),
+    (urllist.normalize, ("a/./b/../c",), "a/./b/../c"),  # a relative path keeps its dots
+    (urllist.normalize, ("",), ""),
+    (urllist.resolve, ("http://a/b/c/d;p?q", "../g"), "http://a/b/g"),
+    (urllist.resolve, ("http://a/b/c/d;p?q", "?y#s"), "http://a/b/c/d;p?y#s"),
+    (urllist.resolve, ("http://a/b/c/d;p?q", "//g"), "http://g"),
+    (urllist.resolve, ("http://a/b/c/d;p?q#f", ""), "http://a/b/c/d;p?q"),
+    (urllist.resolve, ("http://a/b/c/d;p?q", "http:g"), "http:g"),
+])
+def test_rfc3986(function, args, expected):
+    assert function(*args) == expected
+
+
+def test_resolve_needs_a_base_with_a_scheme():
+    with pytest.raises(urllist.URIError, match="the base URI has no scheme: a/b"):
+        urllist.resolve("a/b", "c")
+    assert urllist.resolve(base="http://h/a/b", ref="c") == "http://h/a/c"
+
+
 @pytest.mark.parametrize("function", [
-    urllist.parents, urllist.parent, urllist.parse, urllist.path_encode, urllist.params_encode,
-    urllist.url_encode, urllist.url_decode,
+    urllist.parents, urllist.iter_parents, urllist.parent, urllist.parse, urllist.path_encode,
+    urllist.params_encode, urllist.component_encode, urllist.url_encode, KEEP, urllist.url_decode,
+    urllist.form_decode, urllist.normalize, urllist.URL,
+    lambda v: urllist.resolve(v, "a"), lambda v: urllist.resolve("http://h/", v),
 ])
 @pytest.mark.parametrize("value", [b"http://h/a", None, 1])
 def test_text_must_be_str(function, value):
@@ -245,20 +346,22 @@ def same_code_units(text):
 
 
 def test_every_kind_of_str_reaches_the_library_and_comes_back():
-    # Without "\\" the normalized text is the input itself, so it shows the
-    # conversions both ways: ASCII, Latin-1, two- and four-byte storage,
-    # lone surrogates at either end and in pairs.
+    # Without "/", "\\", "?" and "#" the text is all document, so it shows
+    # the conversions both ways: ASCII, Latin-1, two- and four-byte storage,
+    # lone surrogates at either end and in pairs. The normalized text is
+    # then the input, and the very str given where that is the same text.
     pools = [range(0x20, 0x7f), range(0x80, 0x100), range(0x100, 0xd800), range(0xd800, 0xe000),
              range(0xe000, 0x10000), range(0x10000, 0x110000)]
     rng = random.Random(15)
     for _ in range(3000):
         chars = [chr(rng.choice(rng.choice(pools[:rng.randrange(1, 7)]))) for _ in range(rng.randrange(12))]
-        text = "".join(chars).replace("\\", "/")
-        assert urllist.parse(text)["normalized"] == same_code_units(text), ascii(text)
+        text = "".join(chars).translate({ord(c): "x" for c in "/\\?#"})
+        fields = urllist.parse(text)
+        assert fields["document"] == fields["normalized"] == same_code_units(text), ascii(text)
 
 
 def test_documented():
     assert urllist.__version__
     for name in urllist.__all__:
         assert getattr(urllist, name).__doc__, name
-    assert urllist.compose.__doc__.startswith("compose(fields: dict[str, Any], auth: bool = False")
+    assert str(inspect.signature(urllist.compose)) == "(fields, auth=False, bookmark=False)"

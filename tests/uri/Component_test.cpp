@@ -141,6 +141,41 @@ TEST(URLEncodeKeepingEscapes, IsURLEncodeForTextWithoutPercent) {
     EXPECT_EQ(U8(URLEncodeKeepingEscapes(url)), U8(TIdURI::URLEncode(url))) << U8(url);
 }
 
+// Both encoders of a whole URL name a lone surrogate by its position in
+// the URL given, not in the field that holds it; surrogates in the fields
+// that are not encoded (host, user information, bookmark) do not count.
+TEST(URLEncodeKeepingEscapes, NamesALoneSurrogateByItsPositionInTheURL) {
+  struct Row {
+    std::u16string input;
+    int position;
+  } const rows[] = {
+      {u"http://h/abc/\xD800x"s, 14},
+      {u"http://h/a\xD800"s, 11},
+      {u"http://h/a?\xDC00"s, 12},
+      {u"http://h/\xD800?\xDC00"s, 10},                    // the document before the params
+      {u"http://h/a/\U0001F600\xDC00"s, 14},               // after a pair
+      {u"http://h\xD800/a/\xDC00"s, 13},                   // the host is not encoded
+      {u"http://u:\xD800@h/\xDC00"s, 14},                  // nor the password
+      {u"http://h/a#\xD800?\xDC00"s, 14},                  // nor the bookmark
+      {u"http://h\\a\\\xD800"s, 12},                       // backslashes turned into "/"
+      {u"a\xD800/b"s, 2},                                  // before the missing protocol is found
+      {u"http://[::1]:8\xD800/x/\xD800\xD800\xDC00"s, 19}, // two highs, then a pair
+  };
+  for (const Row& row : rows) {
+    const std::string want = "Lone surrogate at position " + std::to_string(row.position);
+    for (auto encode : {&TIdURI::URLEncode, &URLEncodeKeepingEscapes}) {
+      for (const rtl::TEncoding* e : kBothPaths) {
+        try {
+          encode(row.input, e);
+          ADD_FAILURE() << "no exception for " << U8(row.input);
+        } catch (const rtl::EArgumentException& x) {
+          EXPECT_EQ(U8(x.Message()), want) << U8(row.input);
+        }
+      }
+    }
+  }
+}
+
 TEST(URLEncodeKeepingEscapes, ThrowsAsURLEncode) {
   EXPECT_THROW(URLEncodeKeepingEscapes(u"/a/b"), EIdURIException);
   EXPECT_THROW(URLEncodeKeepingEscapes(u""), EIdURIException);

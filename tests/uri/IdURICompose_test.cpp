@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "fuzz/Probe.h"
 #include "rtl/Utf.h"
 
 namespace {
@@ -19,11 +20,7 @@ using IdURI::ofBookmark;
 constexpr std::u16string_view kNoProtocol = u"プロトコル フィールドが空です";
 constexpr std::u16string_view kNoHost = u"ホスト フィールドが空です";
 
-// Exposes the text that reading URI stores.
-struct Probe : TIdURI {
-  using TIdURI::TIdURI;
-  const std::u16string& Stored() const { return FURI; }
-};
+using fuzz::Probe;
 
 // The four compositions of one record, in a fixed order:
 // both optional fields | ofAuthInfo | ofBookmark | none.
@@ -54,6 +51,14 @@ TEST_P(Compose, WritesTheParsedFieldsBack) {
   EXPECT_EQ(rtl::Utf16ToUtf8(u.URI()), none);
   // The default argument asks for both.
   EXPECT_EQ(u.GetFullURI(), u.GetFullURI({ofAuthInfo, ofBookmark}));
+  // Split's views compose as the record does, into a text used again.
+  std::u16string text = c.input, out = u"longer than any of the URLs in the table, left from before";
+  const IdURI::TIdURISplit split = TIdURI::Split(text);
+  for (const TIdURIOptionalFieldsSet set :
+       {TIdURIOptionalFieldsSet{ofAuthInfo, ofBookmark}, {ofAuthInfo}, {ofBookmark}, {}}) {
+    TIdURI::GetFullURI(split, set, out);
+    EXPECT_EQ(rtl::Utf16ToUtf8(out), rtl::Utf16ToUtf8(u.GetFullURI(set)));
+  }
 }
 
 // One case per row, as the table reads.

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "fuzz/Probe.h"
 #include "fuzz/Reference.h"
 #include "rtl/Utf.h"
 #include "uri/IdText.h"
@@ -36,11 +37,7 @@ std::string SplitFields(std::u16string& AText) {
   return rtl::Utf16ToUtf8(s);
 }
 
-// Exposes the normalized text that no accessor shows.
-struct Probe : TIdURI {
-  using TIdURI::TIdURI;
-  const std::u16string& Stored() const { return FURI; }
-};
+using fuzz::Probe;
 
 // The reference parse's fields, joined as Fields joins the record's.
 std::string RefFields(std::u16string_view AText) {

@@ -1,8 +1,17 @@
 // Uses each installed library once and prints what it got, in ASCII.
-#include <app/ParentURL.h>
-#include <rtl/Encoding.h>
-#include <rtl/Utf.h>
-#include <uri/IdURI.h>
+// Every installed header is included, so that each is shown to find the
+// others it includes in the installed tree.
+#include <urllist/idna/Idna.h>
+#include <urllist/listing/ParentURL.h>
+#include <urllist/psl/PublicSuffix.h>
+#include <urllist/rtl/Encoding.h>
+#include <urllist/rtl/Exception.h>
+#include <urllist/rtl/Utf.h>
+#include <urllist/uri/Component.h>
+#include <urllist/uri/Fields.h>
+#include <urllist/uri/IdURI.h>
+#include <urllist/uri/Query.h>
+#include <urllist/uri/Rfc3986.h>
 
 #include <cstdio>
 

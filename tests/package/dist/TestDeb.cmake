@@ -20,11 +20,12 @@ endif()
 # -- control fields
 run("dpkg --print-architecture" dpkg --print-architecture)
 string(STRIP "${run_output}" arch)
-foreach(field Package Version Architecture Section Priority Maintainer Depends Description)
+foreach(field Package Version Architecture Section Priority Maintainer Depends Recommends Description)
   run("dpkg-deb -f" dpkg-deb -f ${DEB} ${field})
   string(REGEX REPLACE "\n.*" "" ${field} "${run_output}") # the first line
 endforeach()
-foreach(pair "Package=urllist" "Version=${VERSION}" "Architecture=${arch}" "Section=utils" "Priority=optional")
+foreach(pair "Package=urllist" "Version=${VERSION}" "Architecture=${arch}" "Section=utils" "Priority=optional"
+             "Recommends=publicsuffix")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 field)
   list(GET pair 1 want)
@@ -76,7 +77,7 @@ endforeach()
 
 set(required usr/bin/urlkit
   usr/include/urllist/uri/IdURI.h usr/include/urllist/rtl/Encoding.h usr/include/urllist/rtl/Exception.h
-  usr/include/urllist/rtl/Utf.h usr/include/urllist/app/ParentURL.h
+  usr/include/urllist/rtl/Utf.h usr/include/urllist/listing/ParentURL.h
   usr/${LIBDIR}/liburllist_uri.a usr/${LIBDIR}/liburllist_rtl.a usr/${LIBDIR}/liburllist_parent.a
   usr/${LIBDIR}/cmake/urllist/urllistConfig.cmake usr/${LIBDIR}/cmake/urllist/urllistConfigVersion.cmake
   usr/${LIBDIR}/cmake/urllist/urllistTargets.cmake usr/${LIBDIR}/pkgconfig/urllist.pc

@@ -1,13 +1,15 @@
-# The Windows zip as a user gets it: exactly its five files, unpacked into
+# The Windows zip as a user gets it: exactly its seven files, unpacked into
 # a new folder, urllist.exe started from there shows its window and exits
-# with 0 when closed, and urlkit.exe runs. Run as a CTest test with -P:
+# with 0 when closed, and urlkit.exe runs and reads the Public Suffix List
+# beside it, wherever it is started from. Run as a CTest test with -P:
 #   -DZIP=<urllist-x.y.z-win64.zip> -DVERSION -DWORK_DIR -DEMULATOR=<wine>
 #   -DSTART_AND_CLOSE=<start_and_close.exe>
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../RunStep.cmake)
 
-zip_holds(${ZIP} LICENSE.txt README.md THIRD-PARTY.txt urlkit.exe urllist.exe)
+zip_holds(${ZIP} LICENSE.txt README.md THIRD-PARTY.txt public_suffix_list.MPL-2.0.txt public_suffix_list.dat urlkit.exe
+          urllist.exe)
 
 # A folder that has never held anything, as after "Extract all".
 set(folder "${WORK_DIR}/Downloads/urllist ${VERSION}")
@@ -25,9 +27,16 @@ if(NOT run_output STREQUAL "http://host/a/b/\nhttp://host/a/\nhttp://host/\n")
   message(FATAL_ERROR "urlkit.exe parents printed \"${run_output}\"")
 endif()
 
+run("urlkit.exe get {domain} from another folder" ${CMAKE_COMMAND} -E chdir ${WORK_DIR} ${EMULATOR}
+    "${folder}/urlkit.exe" get "{domain} {tld}" "http://www.example.co.uk/")
+if(NOT run_output STREQUAL "example.co.uk co.uk\n")
+  message(FATAL_ERROR "urlkit.exe get {domain} {tld} printed \"${run_output}\"")
+endif()
+
 run("urllist.exe from the folder" ${CMAKE_COMMAND} -E chdir ${folder} ${EMULATOR} ${START_AND_CLOSE}
     urllist.exe)
 if(NOT run_output STREQUAL "window: Form1\nexit code: 0\n")
   message(FATAL_ERROR "start_and_close printed \"${run_output}\"")
 endif()
-message(STATUS "${ZIP}: unpacked, urllist.exe showed its window and exited with 0, urlkit.exe ran")
+message(STATUS "${ZIP}: unpacked, urllist.exe showed its window and exited with 0, urlkit.exe ran and read the "
+               "Public Suffix List beside it")

@@ -1,6 +1,6 @@
 // The page's module under node against urlkit built from the same tree:
 // for the fuzz seed lists and the URL corpus, parents (plain and --strict),
-// parse, encode and decode must print what urlkit prints, byte for byte,
+// parse, encode, decode and normalize must print what urlkit prints, byte for byte,
 // with the same failed lines and messages.
 //
 //   URLLIST_WEB_DIR=build/web URLLIST_URLKIT=build/native/cli/urlkit node --test tests/web/node
@@ -109,6 +109,8 @@ const JOBS = [
   ["encode --params", ["encode", "--params"], (text, f, t) => engine.percent(text, "params", f, t)],
   ["encode --url", ["encode", "--url"], (text, f, t) => engine.percent(text, "url", f, t)],
   ["decode", ["decode"], (text, f, t) => engine.percent(text, "decode", f, t)],
+  ["encode --component", ["encode", "--component"], (text, f, t) => engine.percent(text, "component", f, t)],
+  ["normalize", ["normalize"], (text, f, t) => engine.percent(text, "normalize", f, t)],
 ];
 
 for (const [source, read] of Object.entries(SOURCES)) {
