@@ -12,8 +12,10 @@ input to /dev/null (reading), all cores with stdout on /dev/null (the
 listing without the write), and one `-j 1` process per core, each on its
 own share of the lines and writing its own file, all at once: what the
 machine gives for the same work split with nothing shared, the most that
-threads of one process can reach. Exits 1 when an output differs from
--j 1.
+threads of one process can reach; and the same processes with stdout on
+/dev/null, the like of the all-core row without the write, since one
+output file takes the bytes no faster than `cat` writes them. Exits 1
+when an output differs from -j 1.
 
 On Linux each row also gives the share of CPU time that the host took
 from this machine's virtual CPUs during its fastest run (steal time): on
@@ -105,6 +107,11 @@ def main():
         part_sinks = [p + ".out" for p in parts]
         separate = f"{cores} separate urlkit parents -j 1, a share each (parallel limit)"
         rows.append((separate, [args.urlkit, "parents", "-j", "1"], None, None))
+        # The same without the write: one output file takes the bytes no
+        # faster than cat writes them, while separate processes write a file
+        # each at once, so only this row compares the threads' own sharing.
+        separate_null = f"{cores} separate urlkit parents -j 1, stdout /dev/null (parallel limit, no write)"
+        rows.append((separate_null, [args.urlkit, "parents", "-j", "1"], None, None))
         best = {name: float("inf") for name, *_ in rows}
         steal = {name: None for name, *_ in rows}
         identical = True
@@ -113,6 +120,8 @@ def main():
                 before = cpu_ticks()
                 if name == separate:
                     seconds = wall_separate(command, parts, part_sinks)
+                elif name == separate_null:
+                    seconds = wall_separate(command, parts, [os.devnull] * len(parts))
                 else:
                     seconds = wall(command, stdin_path, stdout_path)
                 if seconds < best[name]:
@@ -138,8 +147,12 @@ def main():
     print()
     every = best[f"urlkit parents -j {cores}"]
     write = best["cat of the output to the sink (write limit)"]
+    null = best[f"urlkit parents -j {cores}, stdout /dev/null (no write)"]
     print(f"all cores: {one / every:.2f}x -j 1 (target 8x), where separate processes reach "
           f"{one / best[separate]:.2f}x; output at {every / write:.2f}x the time of cat writing it (target 3x)")
+    print(f"without the write: {best[separate_null] / null:.2f} of the separate processes' rate (target 0.95); "
+          f"with it: {best[separate] / every:.2f}, where cat writing the output alone takes "
+          f"{write / best[separate]:.2f}x the separate processes' time")
     return 0 if identical else 1
 
 

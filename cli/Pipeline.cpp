@@ -167,9 +167,19 @@ void TPipeline::Run(TSlot& ASlot, TOutput& AOut, const TEachInput& AEach) {
 }
 
 // Until the block is done only its own worker touches what it holds, so
-// results are kept without the lock.
+// results are kept without the lock. Where the workers write, the head
+// block, every block before it written, streams as it comes: no one else
+// writes until it is done, and the writing, which holds up a run on every
+// core, starts with the run's first results instead of after its first
+// block and goes on while a late head block is still at work. A writer
+// thread has the time to wait for the head: there the workers only list.
 void TPipeline::Emit(TSlot& ASlot, std::string_view ABytes) {
   ASlot.Out.append(ABytes);
+  if (!FOwnWriter && ASlot.Seq == FHead.load(std::memory_order_acquire)) {
+    if (FStop) throw EStopped{};
+    Drain(ASlot);
+    return;
+  }
   if (ASlot.Out.size() < kHeld) return;
   // Held long enough: the rest streams once the blocks before are out. The
   // writer waits for this block to be done, so the worker writes itself.

@@ -2,6 +2,7 @@
 // input order.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -28,10 +29,11 @@ namespace urlkit {
 // a writer thread while a core is spare (with two workers it saves about a
 // tenth of the time), and the workers with a worker on every core, where a
 // writer thread would take a core from a worker whenever it woke. At
-// most a few blocks per worker are held at a time: Push waits for room. A
-// block's results wait in memory only up to kHeld bytes; past that its
-// worker waits until the blocks before it are written, and then writes
-// straight through while the block is the oldest.
+// most a few blocks per worker are held at a time: Push waits for room.
+// Without a writer thread, the oldest block's worker writes its results
+// straight through as they come, once every block before it is written.
+// Any other block's results wait in memory only up to kHeld bytes; past
+// that its worker waits until the blocks before it are written.
 class TPipeline {
 public:
   TPipeline(unsigned AWorkers, bool AOwnWriter, TOutput& AOut, const TBlockRules& ARules, const TEachInput& AEach);
@@ -94,12 +96,14 @@ private:
   std::condition_variable FRoom;             // a block was written
   std::deque<std::unique_ptr<TSlot>> FSlots; // from the head, the oldest unwritten block
   std::vector<std::unique_ptr<TSlot>> FFree; // written, to be used again
-  std::size_t FHead = 0;                     // Seq of FSlots.front()
-  std::size_t FPushed = 0;                   // blocks pushed
-  std::size_t FTaken = 0;                    // blocks taken by a worker
-  unsigned FIdle = 0;                        // workers waiting for a block
-  bool FClosed = false;                      // no more blocks
-  bool FStop = false;
+  // Seq of FSlots.front(), moved under the lock once its block is written;
+  // read without it by the worker of the head block.
+  std::atomic<std::size_t> FHead = 0;
+  std::size_t FPushed = 0;         // blocks pushed
+  std::size_t FTaken = 0;          // blocks taken by a worker
+  unsigned FIdle = 0;              // workers waiting for a block
+  bool FClosed = false;            // no more blocks
+  std::atomic<bool> FStop = false; // set under the lock; the head block's worker reads it without
   bool FFailed = false;
   std::exception_ptr FError;
   // The number of the next record of the file being written (In.Range):
