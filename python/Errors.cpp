@@ -26,9 +26,9 @@ PyObject* MakeURIError() {
       "urllist.URIError",
       "The library could not do what was asked of a text: compose a URL without protocol or host,\n"
       "with a field that would make another URL, or from an unknown key; encode a lone surrogate;\n"
-      "resolve against a base without scheme. A ValueError. str() is the library's message, which says which; code "
-      "names\n"
-      "the error for programs with the stable name urlkit prints (\"host-empty\"), or is None for one made by hand.",
+      "resolve against a base without scheme. A ValueError. str() is the library's message, which\n"
+      "says which; code names the error for programs with the stable name urlkit prints\n"
+      "(\"host-empty\"), or is None for one made by hand.",
       PyExc_ValueError, attributes.ptr());
   if (GURIError == nullptr) throw py::error_already_set();
   return GURIError;

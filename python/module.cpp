@@ -18,6 +18,7 @@
 #include "python/Record.h"
 #include "python/Text.h"
 #include "python/URL.h"
+#include "rtl/Utf.h"
 #include "uri/Component.h"
 #include "uri/Fields.h"
 #include "uri/IdURI.h"
@@ -228,16 +229,18 @@ PyObject* URLEncode(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwname
   return NewStr(Work(url.size(), [&] { return keep ? IdURI::URLEncodeKeepingEscapes(url) : TIdURI::URLEncode(url); }));
 }
 
+// normalize and resolve read their texts as urlkit reads its inputs for
+// them: blanks at both ends are no part of a URL there.
 PyObject* Normalize(PyObject* AURL) {
   const std::u16string url = ToUtf16(AURL, "url");
-  return NewStr(Work(url.size(), [&] { return IdURI::Normalize(url); }));
+  return NewStr(Work(url.size(), [&] { return IdURI::Normalize(rtl::Trim(url)); }));
 }
 
 PyObject* Resolve(PyObject* const* AArgs, Py_ssize_t ANargs, PyObject* AKwnames) {
   const TBound<2> a({"resolve", {"base", "ref"}, 0, 2}, AArgs, ANargs, AKwnames);
   const std::u16string base = ToUtf16(a.Arg[0], "base");
   const std::u16string ref = ToUtf16(a.Arg[1], "ref");
-  return NewStr(Work(base.size() + ref.size(), [&] { return IdURI::Resolve(base, ref); }));
+  return NewStr(Work(base.size() + ref.size(), [&] { return IdURI::Resolve(rtl::Trim(base), rtl::Trim(ref)); }));
 }
 
 template <PyObject* (*F)(PyObject*)>
@@ -381,15 +384,17 @@ PyMethodDef kFunctions[] = {
      "way rather than as parse reads it: scheme and host in lower case, upper-case hex digits\n"
      "in escapes, escapes of unreserved characters decoded (%2F and %25 stay), dot segments\n"
      "removed, a default port (http 80, https 443, ws 80, wss 443, ftp 21) or an empty one\n"
-     "dropped, an empty http(s) path made \"/\". Everything else as it stands; normalizing\n"
-     "twice changes nothing. Raises only TypeError.\n\n"
+     "dropped, an empty http(s) path made \"/\". Blanks (up to U+0020) at both ends are dropped\n"
+     "first, as urlkit drops them; everything else as it stands. Normalizing twice changes\n"
+     "nothing. Raises only TypeError.\n\n"
      ">>> normalize('HTTP://EXAMPLE.COM:80/./a/../b/%7euser')\n"
      "'http://example.com/b/~user'\n"},
     {"resolve", kFast<&Resolve>, kFastFlags,
      "resolve($module, /, base, ref)\n--\n\n"
      "The target of the reference ref against the URI base, by RFC 3986's strict algorithm\n"
      "(urlkit resolve): both read the standard way, the base's fragment ignored, dot segments\n"
-     "removed, nothing else normalized. Raises URIError when base has no scheme.\n\n"
+     "removed, nothing else normalized; blanks (up to U+0020) at both ends of each dropped\n"
+     "first, as urlkit drops them. Raises URIError when base has no scheme.\n\n"
      ">>> resolve('http://a/b/c/d;p?q', '../g'), resolve('http://a/b/c/d;p?q', '?y#s')\n"
      "('http://a/b/g', 'http://a/b/c/d;p?y#s')\n"},
     {nullptr, nullptr, 0, nullptr},

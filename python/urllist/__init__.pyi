@@ -132,7 +132,7 @@ def form_decode(text: str, /) -> str:
     """"+" read as a space, then decoded as url_decode does. Raises only TypeError."""
 
 def normalize(url: str, /) -> str:
-    """The RFC 3986 normal form of the URI reference url. Raises only TypeError."""
+    """The RFC 3986 normal form of the URI reference url, trimmed. Raises only TypeError."""
 
 def resolve(base: str, ref: str) -> str:
-    """The target of ref against base by RFC 3986. Raises URIError when base has no scheme."""
+    """The target of ref against base by RFC 3986, both trimmed. Raises URIError when base has no scheme."""

@@ -1,6 +1,7 @@
 """The urllist package against urlkit built from the same tree, input for
 input, on the fuzz seed lists and on the URL corpus: parents, parse,
-compose, encode and decode must give what urlkit prints.
+compose, encode, decode, normalize and resolve must give what urlkit
+prints.
 
 urlkit reads UTF-8 lines, so inputs that hold a lone surrogate, a CR or an
 LF cannot reach it and are left to the package's own table. It writes one
@@ -19,6 +20,7 @@ URLKIT = os.environ.get("URLLIST_URLKIT")
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SEEDS = ROOT / "fuzz" / "seeds"
 CORPUS = ROOT.parent / "shared" / "data" / "urls"  # beside the project, where CI has it
+BASE = "http://a/b/c/d;p?q"  # RFC 3986's own, for resolve
 
 pytestmark = pytest.mark.skipif(not URLKIT, reason="urlkit is not built")
 
@@ -130,15 +132,19 @@ def test_parse(inputs):
         assert {k: ours.get(k) for k in theirs} == theirs, text
 
 
-@pytest.mark.parametrize("option, function", [
-    ("--path", urllist.path_encode),
-    ("--params", urllist.params_encode),
-    ("--url", urllist.url_encode),
-    (None, urllist.url_decode),
-])
-def test_percent(inputs, option, function):
-    args = ["decode", "-"] if option is None else ["encode", option, "-"]
-    output, errors = urlkit(args, inputs)
+@pytest.mark.parametrize("args, function", [
+    (["encode", "--path"], urllist.path_encode),
+    (["encode", "--params"], urllist.params_encode),
+    (["encode", "--component"], urllist.component_encode),
+    (["encode", "--url"], urllist.url_encode),
+    (["encode", "--url", "--keep-escapes"], lambda t: urllist.url_encode(t, keep_escapes=True)),
+    (["decode"], urllist.url_decode),
+    (["decode", "--form"], urllist.form_decode),
+    (["normalize"], urllist.normalize),
+    (["resolve", BASE], lambda t: urllist.resolve(BASE, t)),
+], ids=lambda v: " ".join(v) if isinstance(v, list) else "")
+def test_one_text_each(inputs, args, function):
+    output, errors = urlkit(args + ["-"], inputs)
     pieces = []
     for number, text in enumerate(inputs, 1):
         try:

@@ -310,11 +310,14 @@ def test_percent_errors(function, text, error, message):
     (urllist.normalize, ("http://h/a%2fb%25%41#%7E",), "http://h/a%2Fb%25A#~"),
     (urllist.normalize, ("a/./b/../c",), "a/./b/../c"),  # a relative path keeps its dots
     (urllist.normalize, ("",), ""),
+    (urllist.normalize, (" \tHTTP://H/a/../b \r\n",), "http://h/b"),  # blanks dropped, as urlkit drops them
+    (urllist.normalize, ("\u00a0http://h/",), "\u00a0http://h/"),  # only up to U+0020
     (urllist.resolve, ("http://a/b/c/d;p?q", "../g"), "http://a/b/g"),
     (urllist.resolve, ("http://a/b/c/d;p?q", "?y#s"), "http://a/b/c/d;p?y#s"),
     (urllist.resolve, ("http://a/b/c/d;p?q", "//g"), "http://g"),
     (urllist.resolve, ("http://a/b/c/d;p?q#f", ""), "http://a/b/c/d;p?q"),
     (urllist.resolve, ("http://a/b/c/d;p?q", "http:g"), "http:g"),
+    (urllist.resolve, (" http://a/b/c/d;p?q\n", " ../g "), "http://a/b/g"),
 ])
 def test_rfc3986(function, args, expected):
     assert function(*args) == expected
