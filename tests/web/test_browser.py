@@ -131,7 +131,8 @@ def test_enter_lists_and_shift_enter_starts_a_line(page):
 
 def test_a_bad_url_shows_its_error(page):
     text, errors, status = type_and_list(page, "www.example.com/docs/", Keys.ENTER)
-    assert (text, errors, status) == ("", ["not an absolute URL [not-absolute]\n"], "not an absolute URL [not-absolute]")
+    message = "not an absolute URL [not-absolute]"
+    assert (text, errors, status) == ("", [message + "\n"], message)
     assert page.find_element(By.ID, "parents-copy").get_attribute("disabled") == "true"
 
 
