@@ -48,8 +48,8 @@ void SetMessage(PyObject* AType, const rtl::Exception& AError) noexcept {
 // A URIError with the library's message and, where the library names the
 // error, its stable name as code ("host-empty"), for programs to match.
 void SetURIError(const rtl::Exception& AError) noexcept {
+  if (AError.Code() == rtl::TErrorCode::Unspecified) return SetMessage(GURIError, AError);
   const std::string_view name = rtl::ErrorCodeName(AError.Code());
-  if (name.empty()) return SetMessage(GURIError, AError);
   try {
     const py::object message = py::reinterpret_steal<py::object>(NewStr(AError.Message()));
     const py::object error = py::reinterpret_borrow<py::object>(GURIError)(message);
