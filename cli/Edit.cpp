@@ -3,6 +3,7 @@
 #include "cli/EditCommand.h"
 #include "rtl/Exception.h"
 #include "rtl/Utf.h"
+#include "uri/Fields.h"
 
 namespace urlkit {
 
@@ -141,15 +142,16 @@ void AddEdit(CLI::App& AApp, TContext& AContext) {
                 const std::size_t eq = s.find('=');
                 const TEditField field = *FindEditField(std::string_view(s).substr(0, eq), false);
                 const std::string value = s.substr(eq + 1);
-                // What would make another URL, as compose refuses it: the
-                // value is written as it stands.
-                if (field == TEditField::Port && value.find_first_not_of("0123456789") != std::string::npos)
-                  throw CLI::ValidationError("--set", "port must be digits");
-                if (field == TEditField::Host)
-                  if (const std::size_t bad = value.find_first_of("/?#@\\ "); bad != std::string::npos)
-                    throw CLI::ValidationError("--set", value[bad] == ' '
-                                                            ? std::string("host must not hold a space")
-                                                            : "host must not hold \"" + value.substr(bad, 1) + "\"");
+                // What would make another URL, refused as compose refuses it:
+                // the value is written as it stands, a host with ":" in brackets.
+                try {
+                  const std::u16string wide = Wide(value);
+                  if (field == TEditField::Port) IdURI::CheckPort(wide);
+                  if (field == TEditField::Host && !wide.empty())
+                    IdURI::CheckHost(wide, wide.find(u':') != std::u16string::npos);
+                } catch (const IdURI::EIdURIException& e) {
+                  throw CLI::ValidationError("--set", rtl::Utf16ToUtf8(e.EnglishMessage()));
+                }
                 steps->Set(field, Wide(value));
               }
               for (const std::string& k : opts->Keeps) steps->KeepQuery.emplace_back(Wide(k));

@@ -10,16 +10,6 @@ namespace urlkit {
 
 namespace {
 
-// Shows TEMPLATE as required in the usage line. It is, but CLI11 never
-// sees it as an option: the template is the first operand (Args.h).
-class TGetFormatter : public CLI::Formatter {
-public:
-  std::string make_option_usage(const CLI::Option* AOpt) const override {
-    const std::string name = AOpt->get_name(true, false);
-    return name == "TEMPLATE" ? name : CLI::Formatter::make_option_usage(AOpt);
-  }
-};
-
 // Where urlkit reads the Public Suffix List without --suffix-list: where
 // the build says (Debian's publicsuffix package natively), a relative
 // name beside the program (the Windows zip carries the list there).
@@ -86,7 +76,7 @@ void AddGet(CLI::App& AApp, TContext& AContext) {
       "and not at all when it is: '{protocol}://{host}{:port}{path}{?params}{#fragment}'.\n"
       "\"{{\" and \"}}\" write braces; any other brace or placeholder is a usage error.");
   // Declared for --help; the template is the first operand.
-  cmd->formatter(std::make_shared<TGetFormatter>());
+  cmd->formatter(std::make_shared<TLeadingOperandFormatter>("TEMPLATE"));
   auto shown = std::make_shared<std::string>();
   cmd->add_option("TEMPLATE", *shown, "what to print for each URL, e.g. '{host}'");
   auto strict = std::make_shared<bool>(false);

@@ -96,7 +96,8 @@ void RefuseAny(std::string_view AField, std::u16string_view AText, std::u16strin
 bool IsAsciiLetter(char16_t c) noexcept { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsAsciiDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
 
-// What the parse takes for the host of a written one: the text in brackets.
+} // namespace
+
 void CheckHost(std::u16string_view AHost, bool ABrackets) {
   if (!ABrackets) {
     if (AHost.find(u':') != std::u16string_view::npos)
@@ -112,7 +113,10 @@ void CheckHost(std::u16string_view AHost, bool ABrackets) {
   RefuseAny("host", AHost, u"/?#\\@[] ");
 }
 
-} // namespace
+void CheckPort(std::u16string_view APort) {
+  for (const char16_t c : APort)
+    if (!IsAsciiDigit(c)) Refuse("port", "must be digits");
+}
 
 void SetField(TIdURI& AURI, std::string_view AName, std::u16string_view AValue) { Set(AURI, FindKey(AName), AValue); }
 
@@ -138,9 +142,7 @@ std::u16string ComposeChecked(const IdURI::TIdURI& AURI, IdURI::TIdURIOptionalFi
     RefuseAny("password", AURI.Password(), u"/?#\\[");
   }
   CheckHost(AURI.Host(), AURI.IPVersion() == IdURI::Id_IPv6 || AURI.Host().front() == u'[');
-  // GetFullURI leaves out only the default port, which is digits.
-  for (const char16_t c : AURI.Port())
-    if (!IsAsciiDigit(c)) Refuse("port", "must be digits");
+  CheckPort(AURI.Port()); // GetFullURI leaves out only the default port, which is digits
 
   const std::u16string_view path = AURI.Path(), document = AURI.Document();
   if (!path.empty() && path.front() != u'/') Refuse("path", "must be empty or start with \"/\"");

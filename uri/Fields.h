@@ -72,4 +72,14 @@ void SetField(TIdURI& AURI, std::string_view AName, const std::function<std::u16
 /// a query there.
 std::u16string ComposeChecked(const IdURI::TIdURI& AURI, IdURI::TIdURIOptionalFieldsSet AOptionalFields);
 
+/// ComposeChecked's check of a host alone, for a writer of its own (urlkit
+/// edit): the host rule of the table above, inside the brackets when
+/// ABrackets (written in them; a host that begins with "[" must end with
+/// "]"). Throws EIdURIException as ComposeChecked does.
+void CheckHost(std::u16string_view AHost, bool ABrackets);
+
+/// ComposeChecked's check of a port alone: digits only, so that the empty
+/// port passes. Throws EIdURIException ("port must be digits").
+void CheckPort(std::u16string_view APort);
+
 } // namespace IdURI

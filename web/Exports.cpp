@@ -69,21 +69,10 @@ void AddError(std::size_t ARecord, std::string_view AMessage) {
 
 void AddError(std::size_t ARecord, std::u16string_view AMessage) { AddError(ARecord, rtl::Utf16ToUtf8(AMessage)); }
 
-// Appends a line and its LF to the output. Nearly every line is ASCII, which
-// narrows code unit by code unit in one pass that also tells whether it was.
+// Appends a line and its LF to the output. A lone surrogate becomes
+// U+FFFD, one code unit too, so the units counted are the line's.
 void AppendLine(std::u16string_view ALine) {
-  const std::size_t at = GText.size();
-  GText.resize(at + ALine.size());
-  char* out = GText.data() + at;
-  char16_t bits = 0;
-  for (std::size_t i = 0; i < ALine.size(); ++i) {
-    bits |= ALine[i];
-    out[i] = static_cast<char>(ALine[i]);
-  }
-  if (bits >= 0x80) {
-    GText.resize(at);
-    rtl::AppendUtf8(GText, ALine); // a lone surrogate becomes U+FFFD, one code unit too
-  }
+  rtl::AppendUtf8(GText, ALine);
   GText.push_back('\n');
   GTextUnits += ALine.size() + 1;
 }
